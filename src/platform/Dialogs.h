@@ -1,0 +1,11 @@
+// The modal text prompt.
+#pragma once
+
+#include <string>
+
+// Shows a modal window centred on the screen with a caption, a prompt, a one-line
+// edit field (at most 255 characters) holding Default, "OK" (default button, Enter)
+// and "Cancel" (Esc, close box). Returns the text typed on OK, Default otherwise.
+// Runs a nested message loop: other windows keep their timers and idle drawing but
+// take no keys or clicks, and action shortcuts do nothing until the prompt closes.
+std::string InputBox(const std::string& ACaption, const std::string& APrompt, const std::string& ADefault);

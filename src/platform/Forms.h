@@ -1,0 +1,169 @@
+// The application object with its message loop, and the form base class: one
+// top-level window of the system.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ActnList.h"
+#include "Classes.h"
+#include "Clock.h"
+
+class TDXForm;
+class TTimer;
+
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+
+// The message loop. It waits until the next event or the next timer deadline,
+// so the process sleeps when nothing is due. When the queue is empty it calls the
+// idle handler with Done = true; Done = false makes it look at the queue again at
+// once. An exception escaping any handler is shown in the error box and the loop
+// goes on.
+class TApplication : public TObject {
+ public:
+  // Starts the video subsystem; throws Exception with a clear message when there is
+  // no display to open windows on.
+  TApplication();
+  ~TApplication() override;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  TIdleEvent OnIdle;
+  TDXForm* MainForm = nullptr;
+  std::string Title = "Brikkon";
+
+  // The clock the loop and its timers read; the application does not own a replacement.
+  TClock& Clock() const { return *FClock; }
+  void SetClock(TClock& Clock) { FClock = &Clock; }
+
+  // Runs the loop until Terminate.
+  void Run();
+  void Terminate() { FTerminated = true; }
+  bool Terminated() const { return FTerminated; }
+
+  // One pass of the loop: a message if one is waiting, otherwise idle processing and,
+  // when the idle handler leaves Done true, a wait for the next message.
+  void HandleMessage();
+  // Handles one waiting message: an event of the system or a due timer tick (timers
+  // come after every other message). False when nothing was waiting.
+  bool ProcessMessage();
+  // Handles every waiting message, without idle processing.
+  void ProcessMessages();
+  // Calls the idle handler once and returns Done.
+  bool Idle();
+  // Sleeps until a message arrives or the next timer is due (returns at once on a manual clock).
+  void WaitMessage();
+
+  // The error box for an exception that escaped a handler.
+  void ShowException(const std::exception& E);
+  // Replaces the error box (tests record the messages instead).
+  std::function<void(const std::string& Message)> OnShowException;
+
+  // Timers and forms register themselves.
+  void AddTimer(TTimer* Timer);
+  void RemoveTimer(TTimer* Timer);
+  void AddForm(TDXForm* Form);
+  void RemoveForm(TDXForm* Form);
+  // The modal form, if any: while one is open, key and mouse input for every other
+  // form is dropped and action shortcuts do nothing.
+  TDXForm* ModalForm() const { return FModalForms.empty() ? nullptr : FModalForms.back(); }
+  void PushModal(TDXForm* Form) { FModalForms.push_back(Form); }
+  void PopModal() { if (!FModalForms.empty()) FModalForms.pop_back(); }
+
+  // Creates the main form: the first form created becomes the main form; a visible form is shown.
+  template <typename TForm>
+  TForm* CreateForm() {
+    auto* Form = new TForm();
+    if (MainForm == nullptr) MainForm = Form;
+    Form->AfterConstruction();
+    return Form;
+  }
+
+ private:
+  bool DispatchOneEvent();
+  bool DeliverDueTimer();
+  TSystemClock FSystemClock;
+  TClock* FClock = &FSystemClock;
+  bool FTerminated = false;
+  std::vector<TTimer*> FTimers;
+  std::vector<TDXForm*> FForms;
+  std::vector<TDXForm*> FModalForms;
+};
+
+// The one application object of the process.
+extern TApplication* Application;
+
+enum class TBorderStyle { bsNone, bsSizeable, bsDialog };
+
+class TDXDraw;
+struct TFormNative;  // the system window behind a form (platform only)
+
+// A top-level window with a taskbar button of its own. The system window is
+// created when first needed (shown, or its drawing component initialised).
+class TDXForm : public TObject {
+ public:
+  TDXForm();
+  ~TDXForm() override;
+  TDXForm(const TDXForm&) = delete;
+  TDXForm& operator=(const TDXForm&) = delete;
+
+  // Settings, as the form resource gives them. Left/Top/Width/Height are the outer
+  // frame; the client area is what the drawing component fills.
+  std::string Caption;
+  int Left = 0;
+  int Top = 0;
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+  int MinWidth = 0;   // outer size limits
+  int MinHeight = 0;
+  TColor Color = clBtnFace;
+  bool Visible = false;
+  bool Position_ScreenCenter = false;
+  // Pixels of an RGBA icon (width × height × 4 bytes); empty for none.
+  std::vector<std::uint8_t> IconRgba;
+  int IconSize = 0;
+
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  // Setting the value it already has does nothing.
+  void SetBorderStyle(TBorderStyle Value);
+
+  TKeyEvent OnKeyDown;
+  // Text typed (UTF-8), for forms that take text.
+  std::function<void(const std::string& Text)> OnTextInput;
+  TActionList* ActionList = nullptr;   // offered every key-down first
+  TDXDraw* DrawControl = nullptr;      // the control that fills the client area
+
+  // Called by TApplication::CreateForm after the constructor: shows a visible form.
+  void AfterConstruction();
+  void Show();
+  // Closes the form; closing the main form ends the application's loop.
+  void Close();
+  std::function<void()> OnClose;
+  bool Focused() const;
+  // Told whenever the form gains or loses the input focus.
+  void AddFocusListener(std::function<void(bool Focused)> Listener) { FFocusListeners.push_back(std::move(Listener)); }
+  void NotifyFocus(bool Focused) {
+    for (auto& Listener : FFocusListeners) Listener(Focused);
+  }
+  bool Showing() const { return FShowing; }
+
+  // The client size as the system has it now.
+  int CurrentClientWidth() const;
+  int CurrentClientHeight() const;
+
+  TFormNative* Native() const { return FNative.get(); }
+  // Creates the hidden system window when it does not exist yet.
+  void HandleNeeded();
+
+ private:
+  friend struct TFormNative;
+  std::unique_ptr<TFormNative> FNative;
+  TBorderStyle FBorderStyle = TBorderStyle::bsSizeable;
+  bool FShowing = false;
+  std::vector<std::function<void(bool)>> FFocusListeners;
+};
