@@ -1,0 +1,1 @@
+"""Makes the game's pictures, sounds and icon (see make_assets.py)."""
