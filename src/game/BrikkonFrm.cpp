@@ -1,0 +1,85 @@
+// Start-up and shut-down of the game window, and the idle handler that turns
+// pending redraw marks into frames.
+#include "BrikkonFrm.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "SysRandom.h"
+
+TBrikkon* Game = nullptr;
+std::int32_t CellSize = 0;
+std::int32_t BoardTop = 0;
+std::int32_t BoardLeft = 0;
+
+TBrikkonForm::TBrikkonForm() {
+  LoadFormResource();
+  try {
+    // The stored options, and full screen at once when they ask for it.
+    ReadOptions();
+    if (FullScreen->Checked) InitializeDisplay();
+
+    // The seed: milliseconds since midnight, UTC.
+    RandSeed = Application->Clock().UtcMillisecondsOfDay();
+
+    // The engine's constructor starts the first game before anyone listens.
+    Game = new TBrikkon();
+    Game->OnSetCurrentBlock = [this](TBrikkon* Sender) { CurrentBlockSet(Sender); };
+    Game->OnFall = [this](TBrikkon* Sender) { BlockFell(Sender); };
+    Game->OnScoreChange = [this](TBrikkon* Sender) { ScoreChanged(Sender); };
+    Game->OnGameOver = [this](TBrikkon* Sender) { GameEnded(Sender); };
+    Game->OnNewGame = [this](TBrikkon* Sender) { NewGameStarted(Sender); };
+
+    MakePalette();
+    Application->OnIdle = [this](TObject* Sender, bool& Done) { AppIdle(Sender, Done); };
+    HighScoreTable = new TBrikkonHighScore();
+    RedrawSet.MarkAll();
+    PlaySound(sndStartup);
+  } catch (...) {
+    // A window that failed half-way is taken down as a finished one would be: the
+    // options are written back first, and what exists is freed.
+    Destroy();
+    throw;
+  }
+}
+
+TBrikkonForm::~TBrikkonForm() { Destroy(); }
+
+void TBrikkonForm::Destroy() {
+  if (FDestroyed) return;
+  FDestroyed = true;
+  try {
+    WriteOptions();
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "brikkon: the options could not be saved: %s\n", E.what());
+  }
+  if (Application != nullptr && Application->MainForm == this) Application->OnIdle = nullptr;
+
+  // The components go with the window, in the reverse order of their creation.
+  DXSound.reset();  // stops every sound before the wave data goes
+  DXWaveList.reset();
+  DXTimer.reset();
+  TDXForm::ActionList = nullptr;
+  SoundEnabled.reset();
+  HighScores.reset();
+  FullScreen.reset();
+  NewGame.reset();
+  ActionList.reset();
+  ImageList.reset();
+  DrawControl = nullptr;
+  DXDraw.reset();
+
+  // The engine goes without firing any event.
+  delete Game;
+  Game = nullptr;
+  // The table writes itself back when it holds something the store does not.
+  delete HighScoreTable;
+  HighScoreTable = nullptr;
+}
+
+void TBrikkonForm::AppIdle(TObject* /*Sender*/, bool& Done) {
+  if (!RedrawSet.Empty()) {
+    RenderFrame();
+    Done = false;
+  }
+}
