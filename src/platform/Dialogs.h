@@ -9,3 +9,13 @@
 // Runs a nested message loop: other windows keep their timers and idle drawing but
 // take no keys or clicks, and action shortcuts do nothing until the prompt closes.
 std::string InputBox(const std::string& ACaption, const std::string& APrompt, const std::string& ADefault);
+
+#include <functional>
+#include <optional>
+
+// When set, InputBox asks this instead of opening a window (window-level tests answer
+// the prompt through it). It gets the caption, prompt and default; returning nullopt
+// means Cancel.
+extern std::function<std::optional<std::string>(const std::string& ACaption, const std::string& APrompt,
+                                                const std::string& ADefault)>
+    InputBoxHook;
