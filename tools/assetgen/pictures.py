@@ -96,15 +96,21 @@ def digits():
 
 
 PANEL_FACE = (255, 64, 255)
-PANEL_LIGHT = [60, 45, 32, 20, 12, 6]
-PANEL_DARK = [60, 45, 32, 20, 12, 6]
+# Percent toward white (light rings) or black (dark rings), outermost ring first and innermost last; the rings
+# between are spaced evenly, so a wide and a narrow bevel share the same look.
+PANEL_LIGHT = (72, 24)
+PANEL_DARK = (62, 20)
+
+
+def ring_percents(ends, count):
+    outer, inner = ends
+    return [outer if count == 1 else round(outer + (inner - outer) * i / (count - 1)) for i in range(count)]
 
 
 def panel(width, height, bevel, caption, cap_height, pressed, shift=(0, 0), max_text_width=None):
     """A magenta panel with a bevel and a black caption centred on its face (moved by shift when pressed)."""
-    light = [mix(PANEL_FACE, WHITE, p) for p in PANEL_LIGHT]
-    dark = [mix(PANEL_FACE, BLACK, p) for p in PANEL_DARK]
-    steps = [round(i * (len(PANEL_LIGHT) - 1) / max(1, bevel - 1)) for i in range(bevel)]
+    light = [mix(PANEL_FACE, WHITE, p) for p in ring_percents(PANEL_LIGHT, bevel)]
+    dark = [mix(PANEL_FACE, BLACK, p) for p in ring_percents(PANEL_DARK, bevel)]
     pixels = []
     for y in range(height):
         row = []
@@ -114,7 +120,7 @@ def panel(width, height, bevel, caption, cap_height, pressed, shift=(0, 0), max_
                 row.append(PANEL_FACE)
             else:
                 raised = (side == "light") != pressed
-                row.append((light if raised else dark)[steps[ring]])
+                row.append((light if raised else dark)[ring])
         pixels.append(row)
 
     large = text.draw_large(caption)
@@ -134,7 +140,7 @@ def panel(width, height, bevel, caption, cap_height, pressed, shift=(0, 0), max_
     return bmp.truecolour(width, height, pixels)
 
 
-BUTTON_WIDTH, BUTTON_HEIGHT, BUTTON_BEVEL, BUTTON_CAP = 115, 23, 3, 9
+BUTTON_WIDTH, BUTTON_HEIGHT, BUTTON_BEVEL, BUTTON_CAP = 115, 23, 4, 9
 PRESSED_SHIFT = (3, 2)
 
 

@@ -22,11 +22,12 @@ class Noise:
         return x / 0x80000000 - 1.0
 
 
-def ramp(i, count, edge):
-    """1 in the middle, rising over the first edge samples and falling over the last edge samples (raised cosine)."""
-    def half(k):
+def ramp(i, count, rise, fall=None):
+    """1 in the middle, rising over the first rise samples and falling over the last fall samples (raised cosine),
+    so that no sound starts or stops with a jump."""
+    def half(k, edge):
         return 1.0 if k >= edge else 0.5 - 0.5 * math.cos(math.pi * k / edge)
-    return half(i) * half(count - 1 - i)
+    return half(i, rise) * half(count - 1 - i, rise if fall is None else fall)
 
 
 def normalise(samples, peak=PEAK):
@@ -51,11 +52,11 @@ def highpass(samples, rate, cutoff):
 def fall(rate=14717, count=4241):
     """A short thud: a low body dropping in pitch with a dull knock of noise, loud at once, gone after 0.2 s."""
     noise = Noise(0x5EED01)
-    knock = lowpass([noise.next() for _ in range(count)], rate, 900)
+    knock = lowpass([noise.next() for _ in range(count)], rate, 1200)
     out, phase = [], 0.0
     for i in range(count):
         t = i / rate
-        freq = 55 + 95 * math.exp(-t / 0.03)
+        freq = 70 + 130 * math.exp(-t / 0.03)
         phase += 2 * math.pi * freq / rate
         body = math.sin(phase) * math.exp(-t / 0.055)
         hit = knock[i] * 2.5 * math.exp(-t / 0.012)
@@ -72,7 +73,7 @@ def set_current_block(rate=22050, count=11026):
     for k in range(length):
         t = k / rate
         tick = math.sin(2 * math.pi * 1800 * t) * 0.6 + math.sin(2 * math.pi * 3100 * t) * 0.25 + noise.next() * 0.3
-        out[start + k] = tick * math.exp(-t / 0.005) * ramp(k, length, 12)
+        out[start + k] = tick * math.exp(-t / 0.007) * ramp(k, length, 12)
     return normalise(out, 0.8)
 
 
@@ -117,7 +118,8 @@ def button_click(rate=8000, count=8000):
         loud = 0.12 * math.exp(-t / 1.5) + 0.88 * math.exp(-t / 0.07)
         tone = math.sin(2 * math.pi * 740 * t) + 0.45 * math.sin(2 * math.pi * 1480 * t) \
             + 0.25 * noise.next() * math.exp(-t / 0.02)
-        out.append(tone * loud * ramp(i, count, 16 if i < count // 2 else 400))
+        # A 2 ms rise keeps the attack sharp without a click; the tail dies away over the last 50 ms.
+        out.append(tone * loud * ramp(i, count, 16, 400))
     return normalise(out)
 
 
