@@ -75,13 +75,22 @@ class TApplication : public TObject {
   void PushModal(TDXForm* Form) { FModalForms.push_back(Form); }
   void PopModal() { if (!FModalForms.empty()) FModalForms.pop_back(); }
 
-  // Creates the main form: the first form created becomes the main form; a visible form is shown.
+  // Creates a form owned by the application (destroyed by its destructor, in reverse
+  // order of creation, unless deleted before): the first form created becomes the main
+  // form; a visible form is shown. When showing fails the form is destroyed and the
+  // exception passes on.
   template <typename TForm>
   TForm* CreateForm() {
-    auto* Form = new TForm();
-    if (MainForm == nullptr) MainForm = Form;
-    Form->AfterConstruction();
-    return Form;
+    std::unique_ptr<TForm> Form(new TForm());
+    if (MainForm == nullptr) MainForm = Form.get();
+    try {
+      Form->AfterConstruction();
+    } catch (...) {
+      if (MainForm == Form.get()) MainForm = nullptr;
+      throw;
+    }
+    FOwnedForms.push_back(Form.get());
+    return Form.release();
   }
 
  private:
@@ -93,12 +102,19 @@ class TApplication : public TObject {
   std::vector<TTimer*> FTimers;
   std::vector<TDXForm*> FForms;
   std::vector<TDXForm*> FModalForms;
+  std::vector<TDXForm*> FOwnedForms;
 };
 
 // The one application object of the process.
 extern TApplication* Application;
 
 enum class TBorderStyle { bsNone, bsSizeable, bsDialog };
+
+// How a modal form ended: still open, confirmed, or cancelled (its close box included).
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
 
 class TDXDraw;
 struct TFormNative;  // the system window behind a form (platform only)
@@ -141,9 +157,12 @@ class TDXForm : public TObject {
   // Called by TApplication::CreateForm after the constructor: shows a visible form.
   void AfterConstruction();
   void Show();
-  // Closes the form; closing the main form ends the application's loop.
+  // Closes the form (OnClose first): closing the main form ends the application's loop;
+  // closing the modal form sets ModalResult to mrCancel unless it is set already, which
+  // ends the modal loop.
   void Close();
   std::function<void()> OnClose;
+  TModalResult ModalResult = mrNone;
   bool Focused() const;
   // Told whenever the form gains or loses the input focus.
   void AddFocusListener(std::function<void(bool Focused)> Listener) { FFocusListeners.push_back(std::move(Listener)); }

@@ -1,0 +1,279 @@
+// The application object: SDL start-up, the message loop with its idle processing and
+// timers, the routing of SDL events to the forms, and the error box.
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "DXDraws.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "SysUtils.h"
+#include "detail/FormNative.h"
+#include "detail/KeyMap.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() {
+  // A full-screen game must stay on screen while its name prompt (a second window) has
+  // the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Audio is started separately by the sound component: a failing sound device must not
+  // take the display down with it.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw Exception(std::string("Brikkon needs a graphical session to run (an X11 or Wayland desktop, or Xvfb), "
+                                "but no display could be opened: ") +
+                    SDL_GetError());
+  }
+  // The X11 driver presents a window surface through shared memory when told not to
+  // emulate it with the OpenGL stack, which would cost ten times the memory. Other
+  // drivers (Wayland) have no such framebuffer: there the hint would make the window
+  // surface fail, so SDL's default stays. The hint is read when a window surface is
+  // first made, so setting it after start-up is in time.
+  const char* Driver = SDL_GetCurrentVideoDriver();
+  if (Driver != nullptr && std::strcmp(Driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL starts with text input on; only the name prompt wants it.
+  SDL_StopTextInput();
+  // Nothing follows the mouse: not waking up for every motion keeps the loop asleep.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  // The forms go first, the last created first, while the display still exists.
+  while (!FOwnedForms.empty()) {
+    TDXForm* Form = FOwnedForms.back();
+    FOwnedForms.pop_back();
+    delete Form;
+  }
+  FTimers.clear();
+  FForms.clear();
+  FModalForms.clear();
+  MainForm = nullptr;
+  if (Application == this) Application = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void TApplication::Run() {
+  while (!FTerminated) {
+    try {
+      HandleMessage();
+    } catch (const std::exception& E) {
+      ShowException(E);
+    }
+  }
+}
+
+void TApplication::HandleMessage() {
+  if (!ProcessMessage() && Idle()) WaitMessage();
+}
+
+bool TApplication::ProcessMessage() {
+  // Timers are low-priority messages: a tick is delivered only when nothing else waits.
+  return DispatchOneEvent() || DeliverDueTimer();
+}
+
+void TApplication::ProcessMessages() {
+  while (ProcessMessage()) {
+  }
+}
+
+bool TApplication::Idle() {
+  bool Done = true;
+  if (!OnIdle) return Done;
+  try {
+    OnIdle(this, Done);
+  } catch (const std::exception& E) {
+    // Sleeping after a failed idle pass keeps a handler that fails every time from
+    // stacking error boxes at full speed.
+    Done = true;
+    ShowException(E);
+  } catch (...) {
+    Done = true;
+    ShowException(Exception("Unknown error in the idle handler"));
+  }
+  return Done;
+}
+
+void TApplication::WaitMessage() {
+  // A hand-stepped clock never reaches a deadline by itself: waiting for it would hang.
+  if (FClock->IsManual()) {
+    SDL_PumpEvents();
+    return;
+  }
+  std::uint64_t Next = 0;
+  for (const TTimer* Timer : FTimers) {
+    const std::uint64_t Deadline = Timer->Deadline();
+    if (Deadline != 0 && (Next == 0 || Deadline < Next)) Next = Deadline;
+  }
+  if (Next == 0) {
+    SDL_WaitEventTimeout(nullptr, -1);
+    return;
+  }
+  const std::uint64_t Now = FClock->NowMs();
+  if (Next <= Now) return;
+  const std::uint64_t Wait = std::min<std::uint64_t>(Next - Now, INT_MAX);
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(Wait));
+}
+
+void TApplication::ShowException(const std::exception& E) {
+  const std::string Message = E.what();
+  std::fprintf(stderr, "%s: %s\n", Title.c_str(), Message.c_str());
+  if (OnShowException) {
+    OnShowException(Message);
+    return;
+  }
+  SDL_Window* Parent = (MainForm != nullptr && MainForm->Native() != nullptr) ? MainForm->Native()->Window : nullptr;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Message.c_str(), Parent);
+}
+
+void TApplication::AddTimer(TTimer* Timer) {
+  if (std::find(FTimers.begin(), FTimers.end(), Timer) == FTimers.end()) FTimers.push_back(Timer);
+}
+
+void TApplication::RemoveTimer(TTimer* Timer) { std::erase(FTimers, Timer); }
+
+void TApplication::AddForm(TDXForm* Form) {
+  if (std::find(FForms.begin(), FForms.end(), Form) == FForms.end()) FForms.push_back(Form);
+}
+
+void TApplication::RemoveForm(TDXForm* Form) {
+  std::erase(FForms, Form);
+  std::erase(FModalForms, Form);
+  std::erase(FOwnedForms, Form);
+  if (MainForm == Form) MainForm = nullptr;
+}
+
+bool TApplication::DeliverDueTimer() {
+  const std::uint64_t Now = FClock->NowMs();
+  TTimer* Due = nullptr;
+  for (TTimer* Timer : FTimers) {
+    const std::uint64_t Deadline = Timer->Deadline();
+    if (Deadline != 0 && Deadline <= Now && (Due == nullptr || Deadline < Due->Deadline())) Due = Timer;
+  }
+  if (Due == nullptr) return false;
+  try {
+    Due->Tick();
+  } catch (const std::exception& E) {
+    ShowException(E);
+  } catch (...) {
+    ShowException(Exception("Unknown error in a timer"));
+  }
+  return true;
+}
+
+namespace {
+
+// The form an event is for: by its window, or, for an event without one (synthesized
+// input), the form that takes input now.
+TDXForm* FormOfWindow(const std::vector<TDXForm*>& Forms, std::uint32_t WindowID, TDXForm* Fallback) {
+  if (WindowID == 0) return Fallback;
+  for (TDXForm* Form : Forms) {
+    if (Form->Native() != nullptr && Form->Native()->Window != nullptr && Form->Native()->WindowID == WindowID) {
+      return Form;
+    }
+  }
+  return nullptr;
+}
+
+TShiftState MouseShiftState(std::uint8_t Pressed) {
+  TShiftState Shift = detail::ShiftStateFromSdl(static_cast<std::uint16_t>(SDL_GetModState()));
+  std::uint32_t Buttons = SDL_GetMouseState(nullptr, nullptr) | SDL_BUTTON(Pressed);
+  if (Buttons & SDL_BUTTON_LMASK) Shift |= ssLeft;
+  if (Buttons & SDL_BUTTON_RMASK) Shift |= ssRight;
+  if (Buttons & SDL_BUTTON_MMASK) Shift |= ssMiddle;
+  return Shift;
+}
+
+}  // namespace
+
+bool TApplication::DispatchOneEvent() {
+  SDL_Event Event;
+  if (SDL_PollEvent(&Event) == 0) return false;
+  TDXForm* const Modal = ModalForm();
+  TDXForm* const InputForm = Modal != nullptr ? Modal : MainForm;
+  // While a modal form is open every other form is disabled: SDL still delivers its keys
+  // and clicks, and they are dropped here.
+  auto TakesInput = [Modal](const TDXForm* Form) { return Form != nullptr && (Modal == nullptr || Form == Modal); };
+  try {
+    switch (Event.type) {
+      case SDL_KEYDOWN: {
+        TDXForm* Form = FormOfWindow(FForms, Event.key.windowID, InputForm);
+        if (!TakesInput(Form)) break;
+        const SDL_Keysym& Sym = Event.key.keysym;
+        std::uint16_t Key = detail::VirtualKeyFromSdl(Sym.sym, Sym.scancode, Sym.mod);
+        const TShiftState Shift = detail::ShiftStateFromSdl(Sym.mod);
+        // The main window's shortcuts see the key first, and only while no modal form is open.
+        if (Form == MainForm && Modal == nullptr && Form->ActionList != nullptr &&
+            Form->ActionList->IsShortCut(Key, Shift)) {
+          break;
+        }
+        if (Form->OnKeyDown) Form->OnKeyDown(Form, Key, Shift);
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        TDXForm* Form = FormOfWindow(FForms, Event.text.windowID, InputForm);
+        if (TakesInput(Form) && Form->OnTextInput) Form->OnTextInput(Event.text.text);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN: {
+        TDXForm* Form = FormOfWindow(FForms, Event.button.windowID, InputForm);
+        if (!TakesInput(Form) || Form->DrawControl == nullptr) break;
+        TMouseButton Button = TMouseButton::mbLeft;
+        if (Event.button.button == SDL_BUTTON_RIGHT) {
+          Button = TMouseButton::mbRight;
+        } else if (Event.button.button == SDL_BUTTON_MIDDLE) {
+          Button = TMouseButton::mbMiddle;
+        } else if (Event.button.button != SDL_BUTTON_LEFT) {
+          break;  // the side buttons have no place among the three the game knows
+        }
+        Form->DrawControl->MousePressed(Button, MouseShiftState(Event.button.button), Event.button.x,
+                                        Event.button.y);
+        break;
+      }
+      case SDL_WINDOWEVENT: {
+        TDXForm* Form = FormOfWindow(FForms, Event.window.windowID, nullptr);
+        if (Form == nullptr) break;
+        switch (Event.window.event) {
+          case SDL_WINDOWEVENT_SHOWN:
+            detail::UpdateMinimumSize(*Form);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            detail::UpdateMinimumSize(*Form);
+            if (Form->DrawControl != nullptr) Form->DrawControl->ClientResized();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            if (Form->DrawControl != nullptr) Form->DrawControl->Paint();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Form->NotifyFocus(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            Form->NotifyFocus(false);
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            // A disabled window's close box does nothing, as for a key or a click.
+            if (TakesInput(Form)) Form->Close();
+            break;
+          default:
+            break;
+        }
+        break;
+      }
+      case SDL_QUIT:
+        // SIGINT, SIGTERM, a logout, or SDL's echo of the last window's close box: the
+        // main window closes as its close box closes it, so everything is saved.
+        if (MainForm != nullptr && !FTerminated) MainForm->Close();
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception& E) {
+    ShowException(E);
+  } catch (...) {
+    ShowException(Exception("Unknown error in an event handler"));
+  }
+  return true;
+}

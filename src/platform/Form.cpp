@@ -1,0 +1,112 @@
+// The form base: one top-level SDL window, created hidden when first needed.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "DXDraws.h"
+#include "Forms.h"
+#include "SysUtils.h"
+#include "detail/FormNative.h"
+
+TDXForm::TDXForm() : FNative(std::make_unique<TFormNative>()) {
+  if (Application != nullptr) Application->AddForm(this);
+}
+
+TDXForm::~TDXForm() {
+  if (Application != nullptr) Application->RemoveForm(this);
+  if (FNative->Window != nullptr) SDL_DestroyWindow(FNative->Window);
+}
+
+void TDXForm::HandleNeeded() {
+  if (FNative->Window != nullptr) return;
+  std::uint32_t Flags = SDL_WINDOW_HIDDEN;
+  if (FBorderStyle == TBorderStyle::bsNone) Flags |= SDL_WINDOW_BORDERLESS;
+  if (FBorderStyle == TBorderStyle::bsSizeable) Flags |= SDL_WINDOW_RESIZABLE;
+  // On X11 a window placed at (Left, Top) gets its frame's corner there (north-west
+  // gravity), which is what Left and Top mean.
+  const int X = Position_ScreenCenter ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : Left;
+  const int Y = Position_ScreenCenter ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : Top;
+  SDL_Window* Window =
+      SDL_CreateWindow(Caption.c_str(), X, Y, std::max(1, ClientWidth), std::max(1, ClientHeight), Flags);
+  if (Window == nullptr) throw Exception(std::string("Cannot create the window: ") + SDL_GetError());
+  FNative->Window = Window;
+  FNative->WindowID = SDL_GetWindowID(Window);
+  if (IconSize > 0 && IconRgba.size() >= static_cast<std::size_t>(IconSize) * static_cast<std::size_t>(IconSize) * 4) {
+    SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(IconRgba.data(), IconSize, IconSize, 32, IconSize * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (Icon != nullptr) {
+      SDL_SetWindowIcon(Window, Icon);
+      SDL_FreeSurface(Icon);
+    }
+  }
+  detail::UpdateMinimumSize(*this);
+}
+
+void detail::UpdateMinimumSize(TDXForm& Form) {
+  SDL_Window* Window = Form.Native()->Window;
+  if (Window == nullptr || (Form.MinWidth <= 0 && Form.MinHeight <= 0)) return;
+  int Top = 0, Left = 0, Bottom = 0, Right = 0;
+  // The frame is known only once the window manager has framed the window; until then
+  // the outer limits stand for the client's, a little stricter.
+  if (SDL_GetWindowBordersSize(Window, &Top, &Left, &Bottom, &Right) != 0) Top = Left = Bottom = Right = 0;
+  const int MinW = std::max(1, Form.MinWidth - Left - Right);
+  const int MinH = std::max(1, Form.MinHeight - Top - Bottom);
+  int OldW = 0, OldH = 0;
+  SDL_GetWindowMinimumSize(Window, &OldW, &OldH);
+  if (OldW != MinW || OldH != MinH) SDL_SetWindowMinimumSize(Window, MinW, MinH);
+}
+
+void TDXForm::SetBorderStyle(TBorderStyle Value) {
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
+  if (FNative->Window == nullptr) return;
+  SDL_SetWindowBordered(FNative->Window, Value == TBorderStyle::bsNone ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowResizable(FNative->Window, Value == TBorderStyle::bsSizeable ? SDL_TRUE : SDL_FALSE);
+  detail::UpdateMinimumSize(*this);
+}
+
+void TDXForm::AfterConstruction() {
+  if (Visible) Show();
+}
+
+void TDXForm::Show() {
+  HandleNeeded();
+  SDL_ShowWindow(FNative->Window);
+  Visible = true;
+  detail::UpdateMinimumSize(*this);
+  if (FShowing) return;
+  FShowing = true;
+  // The drawing component sets itself up the first time its form is shown.
+  if (DrawControl != nullptr) DrawControl->FormShown();
+}
+
+void TDXForm::Close() {
+  if (OnClose) OnClose();
+  if (Application == nullptr) return;
+  if (Application->ModalForm() == this) {
+    if (ModalResult == mrNone) ModalResult = mrCancel;
+  } else if (Application->MainForm == this) {
+    Application->Terminate();
+  } else if (FNative->Window != nullptr) {
+    SDL_HideWindow(FNative->Window);
+    Visible = false;
+  }
+}
+
+bool TDXForm::Focused() const {
+  return FNative->Window != nullptr && (SDL_GetWindowFlags(FNative->Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+int TDXForm::CurrentClientWidth() const {
+  if (FNative->Window == nullptr) return ClientWidth;
+  int W = 0, H = 0;
+  SDL_GetWindowSize(FNative->Window, &W, &H);
+  return W;
+}
+
+int TDXForm::CurrentClientHeight() const {
+  if (FNative->Window == nullptr) return ClientHeight;
+  int W = 0, H = 0;
+  SDL_GetWindowSize(FNative->Window, &W, &H);
+  return H;
+}
