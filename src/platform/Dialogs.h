@@ -1,6 +1,8 @@
 // The modal text prompt.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 // Shows a modal window centred on the screen with a caption, a prompt, a one-line
@@ -10,12 +12,9 @@
 // take no keys or clicks, and action shortcuts do nothing until the prompt closes.
 std::string InputBox(const std::string& ACaption, const std::string& APrompt, const std::string& ADefault);
 
-#include <functional>
-#include <optional>
-
-// When set, InputBox asks this instead of opening a window (window-level tests answer
-// the prompt through it). It gets the caption, prompt and default; returning nullopt
-// means Cancel.
-extern std::function<std::optional<std::string>(const std::string& ACaption, const std::string& APrompt,
-                                                const std::string& ADefault)>
-    InputBoxHook;
+// For tests of the game's windows: when set, InputBox opens no window and asks this
+// instead; a text is taken as typed and confirmed with OK, nothing as Cancel.
+using TInputBoxHook =
+    std::function<std::optional<std::string>(const std::string& ACaption, const std::string& APrompt,
+                                              const std::string& ADefault)>;
+extern TInputBoxHook InputBoxHook;
