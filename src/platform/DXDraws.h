@@ -37,6 +37,9 @@ class TDirectDrawSurface {
   TCanvas& Canvas();
   // The colour at a pixel, as 0x00RRGGBB (for tests and tools); 0 outside the surface.
   std::uint32_t Pixel(int X, int Y) const;
+  // Replaces the pixels by a new NewWidth × NewHeight surface cleared to black, in the platform's
+  // default 32-bit layout (none when a side is below 1). For tools and tests; TDXDraw makes its own.
+  void SetSize(int NewWidth, int NewHeight);
 
   TSurfaceNative* Native() const { return FNative.get(); }
 

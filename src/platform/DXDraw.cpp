@@ -1,0 +1,300 @@
+// The drawing component: software surfaces presented through the window's own surface.
+// Windowed there is one surface of the client area's size; full screen there are two pages of
+// the display mode's size, and presenting shows the back page, after which the page shown
+// before becomes the one drawn on.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "DXDraws.h"
+#include "Forms.h"
+#include "SysUtils.h"
+#include "detail/FormNative.h"
+#include "detail/SurfaceNative.h"
+
+struct TDXDrawNative {
+  bool Initialized = false;
+  bool Initializing = false;
+  bool EverInitialized = false;
+  bool Lost = false;
+  // The window was put into full screen by us and must be given back on finalizing.
+  bool FullScreen = false;
+  // The window's size and place before full screen, to return to.
+  bool SavedGeometry = false;
+  int SavedX = 0, SavedY = 0, SavedWidth = 0, SavedHeight = 0;
+
+  std::array<std::unique_ptr<TDirectDrawSurface>, 2> Pages;
+  int PageCount = 0;
+  int Drawing = 0;  // index of the page drawn on
+
+  std::vector<TDXImageList*> ImageLists;
+
+  TDirectDrawSurface* DrawingPage() const { return PageCount > 0 ? Pages[static_cast<std::size_t>(Drawing)].get() : nullptr; }
+  // The page the display shows now: full screen the one not drawn on, windowed the only one.
+  TDirectDrawSurface* ShownPage() const {
+    if (PageCount == 0) return nullptr;
+    return Pages[static_cast<std::size_t>(PageCount == 2 ? Drawing ^ 1 : 0)].get();
+  }
+};
+
+namespace {
+
+SDL_Window* WindowOf(const TDXForm& Form) { return Form.Native() != nullptr ? Form.Native()->Window : nullptr; }
+
+void Fire(const TObjectEvent& Event, TObject* Sender) {
+  if (Event) Event(Sender);
+}
+
+// Where a SurfaceWidth × SurfaceHeight picture lies in an OutWidth × OutHeight output when the
+// system shows full screen at another size than the mode: scaled by the same factor both ways
+// (the largest that fits) and centred, so squares stay square.
+SDL_Rect FittedRect(int OutWidth, int OutHeight, int SurfaceWidth, int SurfaceHeight) {
+  if (SurfaceWidth < 1 || SurfaceHeight < 1) return SDL_Rect{0, 0, OutWidth, OutHeight};
+  int Width = OutWidth;
+  int Height = static_cast<int>(static_cast<long long>(OutWidth) * SurfaceHeight / SurfaceWidth);
+  if (Height > OutHeight) {
+    Height = OutHeight;
+    Width = static_cast<int>(static_cast<long long>(OutHeight) * SurfaceWidth / SurfaceHeight);
+  }
+  return SDL_Rect{(OutWidth - Width) / 2, (OutHeight - Height) / 2, std::max(Width, 1), std::max(Height, 1)};
+}
+
+std::unique_ptr<TDirectDrawSurface> NewPage(int Width, int Height, Uint32 Layout) {
+  auto Page = std::make_unique<TDirectDrawSurface>();
+  Page->Native()->Reset(CreateDrawingSurface(std::max(Width, 1), std::max(Height, 1), Layout));
+  if (Page->Native()->Surface == nullptr) throw Exception(Format("%s cannot be made", "Surface"));
+  return Page;
+}
+
+}  // namespace
+
+TDXDraw::TDXDraw(TDXForm& Owner) : FOwner(Owner), FNative(std::make_unique<TDXDrawNative>()) {
+  FOwner.DrawControl = this;
+}
+
+TDXDraw::~TDXDraw() {
+  // The owner is being torn down: give the window back without calling into it.
+  OnFinalize = nullptr;
+  Finalize();
+  if (FOwner.DrawControl == this) FOwner.DrawControl = nullptr;
+}
+
+int TDXDraw::SurfaceWidth() const { return FNative->DrawingPage() != nullptr ? FNative->DrawingPage()->Width() : 0; }
+
+int TDXDraw::SurfaceHeight() const {
+  return FNative->DrawingPage() != nullptr ? FNative->DrawingPage()->Height() : 0;
+}
+
+bool TDXDraw::Initialized() const { return FNative->Initialized; }
+
+TDirectDrawSurface* TDXDraw::Surface() { return FNative->DrawingPage(); }
+
+void TDXDraw::AddImageList(TDXImageList* List) {
+  if (std::find(FNative->ImageLists.begin(), FNative->ImageLists.end(), List) == FNative->ImageLists.end())
+    FNative->ImageLists.push_back(List);
+}
+
+void TDXDraw::RemoveImageList(TDXImageList* List) { std::erase(FNative->ImageLists, List); }
+
+namespace {
+
+// Takes the window to full screen on the display mode nearest the requested one; fails with the
+// component's message when the display offers none that fits.
+void EnterFullScreen(TDXDrawNative& N, SDL_Window* Window, const TDXDrawDisplay& Display) {
+  const std::string Refused =
+      Format("Display mode cannot be changed (%dx%d %dbit)", Display.Width, Display.Height, Display.BitCount);
+  int DisplayIndex = SDL_GetWindowDisplayIndex(Window);
+  if (DisplayIndex < 0) DisplayIndex = 0;
+  std::vector<SDL_DisplayMode> SdlModes;
+  std::vector<TDisplayMode> Offered;
+  const int Count = SDL_GetNumDisplayModes(DisplayIndex);
+  for (int I = 0; I < Count; ++I) {
+    SDL_DisplayMode Mode{};
+    if (SDL_GetDisplayMode(DisplayIndex, I, &Mode) != 0) continue;
+    SdlModes.push_back(Mode);
+    Offered.push_back(TDisplayMode{Mode.w, Mode.h, static_cast<int>(SDL_BITSPERPIXEL(Mode.format))});
+  }
+  const auto Chosen =
+      ChooseDisplayMode(TDisplayMode{Display.Width, Display.Height, Display.BitCount}, Offered, Display.FixedRatio);
+  if (!Chosen) throw Exception(Refused);
+  const auto Index = static_cast<std::size_t>(std::find(Offered.begin(), Offered.end(), *Chosen) - Offered.begin());
+
+  if ((SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0) {
+    SDL_GetWindowPosition(Window, &N.SavedX, &N.SavedY);
+    SDL_GetWindowSize(Window, &N.SavedWidth, &N.SavedHeight);
+    N.SavedGeometry = true;
+  }
+  if (SDL_SetWindowDisplayMode(Window, &SdlModes[Index]) != 0) throw Exception(Refused);
+  N.FullScreen = true;
+  if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN) != 0) throw Exception(Refused);
+}
+
+// The restore after a set-up or a loss: the pages cleared to black, the palette loaded (nothing to
+// do on 32-bit surfaces), the pictures converted anew, then OnRestoreSurface.
+void Restore(TDXDraw& Draw, TDXDrawNative& N) {
+  for (int I = 0; I < N.PageCount; ++I) N.Pages[static_cast<std::size_t>(I)]->Fill(0);
+  for (TDXImageList* List : N.ImageLists) List->Restore();
+  N.Lost = false;
+  Fire(Draw.OnRestoreSurface, &Draw);
+}
+
+void LeaveFullScreen(TDXDrawNative& N, SDL_Window* Window) {
+  N.FullScreen = false;
+  if (Window == nullptr) return;
+  SDL_SetWindowFullscreen(Window, 0);
+  if (N.SavedGeometry) {
+    SDL_SetWindowSize(Window, N.SavedWidth, N.SavedHeight);
+    SDL_SetWindowPosition(Window, N.SavedX, N.SavedY);
+    N.SavedGeometry = false;
+  }
+}
+
+}  // namespace
+
+void TDXDraw::Initialize() {
+  TDXDrawNative& N = *FNative;
+  Finalize();
+  N.Initializing = true;
+  // Whatever happens below, the component is not left half-way through initializing.
+  struct TInitializingGuard {
+    bool& Flag;
+    ~TInitializingGuard() { Flag = false; }
+  } Guard{N.Initializing};
+
+  try {
+    // Before the window is taken: a border change made here may still recreate it.
+    Fire(OnInitializing, this);
+    FOwner.HandleNeeded();
+    SDL_Window* Window = WindowOf(FOwner);
+    if (Window == nullptr) throw Exception(Format("%s cannot be made", "Primary Surface"));
+    int Width = 0, Height = 0;
+    if ((Options & doFullScreen) != 0) {
+      EnterFullScreen(N, Window, Display);
+      SDL_DisplayMode Mode{};
+      if (SDL_GetWindowDisplayMode(Window, &Mode) != 0) throw Exception(Format("%s cannot be made", "Primary Surface"));
+      Width = Mode.w;
+      Height = Mode.h;
+    } else {
+      Width = FOwner.CurrentClientWidth();
+      Height = FOwner.CurrentClientHeight();
+    }
+    const Uint32 Layout = DrawingFormatFor(SDL_GetWindowSurface(Window));
+    N.PageCount = 0;
+    N.Drawing = 0;
+    N.Pages[0] = NewPage(Width, Height, Layout);
+    N.PageCount = 1;
+    if (N.FullScreen) {
+      N.Pages[1] = NewPage(Width, Height, Layout);
+      N.PageCount = 2;
+    }
+  } catch (...) {
+    N.Initializing = false;
+    Finalize();
+    throw;
+  }
+  N.Initialized = true;
+  N.EverInitialized = true;
+  Fire(OnInitialize, this);
+  Fire(OnInitializeSurface, this);
+  Restore(*this, N);
+}
+
+void TDXDraw::Finalize() {
+  TDXDrawNative& N = *FNative;
+  if (!N.Initialized && N.PageCount == 0 && !N.FullScreen) return;
+  if (N.Initialized) Fire(OnFinalize, this);
+  N.Initialized = false;
+  N.Lost = false;
+  for (TDXImageList* List : N.ImageLists) List->Unload();
+  N.PageCount = 0;
+  N.Drawing = 0;
+  for (auto& Page : N.Pages) Page.reset();
+  if (N.FullScreen) LeaveFullScreen(N, WindowOf(FOwner));
+}
+
+bool TDXDraw::CanDraw() {
+  TDXDrawNative& N = *FNative;
+  if (!N.Initialized || N.Initializing || N.DrawingPage() == nullptr) return false;
+  if (N.Lost) Restore(*this, N);
+  return true;
+}
+
+namespace {
+
+// Copies Page into the window and shows it. Full screen at another size than the mode (a system
+// that scales instead of switching modes), the page is scaled to fit, centred on black.
+void Present(TDXDrawNative& N, SDL_Window* Window, TDirectDrawSurface* Page) {
+  SDL_Surface* Source = Page != nullptr ? Page->Native()->Surface : nullptr;
+  if (Window == nullptr || Source == nullptr) return;
+  SDL_Surface* Output = SDL_GetWindowSurface(Window);
+  if (Output == nullptr) return;
+  if (Output->w == Source->w && Output->h == Source->h) {
+    SDL_BlitSurface(Source, nullptr, Output, nullptr);
+  } else if (N.FullScreen) {
+    SDL_Rect Fitted = FittedRect(Output->w, Output->h, Source->w, Source->h);
+    SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
+    SDL_BlitScaled(Source, nullptr, Output, &Fitted);
+  } else {
+    // The client area has just changed size and the surface will follow it: show what there is.
+    SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
+    SDL_BlitSurface(Source, nullptr, Output, nullptr);
+  }
+  SDL_UpdateWindowSurface(Window);
+}
+
+}  // namespace
+
+void TDXDraw::Flip() {
+  TDXDrawNative& N = *FNative;
+  if (!N.Initialized || N.DrawingPage() == nullptr) return;
+  Present(N, WindowOf(FOwner), N.DrawingPage());
+  // The page just shown waits for the frame after next; the one shown before is drawn on now.
+  if (N.PageCount == 2) N.Drawing ^= 1;
+}
+
+void TDXDraw::Paint() {
+  TDXDrawNative& N = *FNative;
+  if (!N.Initialized || N.Initializing) return;
+  // The system asks for the window's contents again: show the page on show once more, unchanged.
+  Present(N, WindowOf(FOwner), N.ShownPage());
+}
+
+void TDXDraw::FormShown() {
+  TDXDrawNative& N = *FNative;
+  if (AutoInitialize && !N.EverInitialized && !N.Initialized) Initialize();
+}
+
+void TDXDraw::ClientResized() {
+  TDXDrawNative& N = *FNative;
+  if (!N.Initialized || N.Initializing) return;
+  // A new window surface: what was shown is gone, so the next frame redraws everything.
+  N.Lost = true;
+  if (N.FullScreen || !AutoSize) return;
+  SDL_Window* Window = WindowOf(FOwner);
+  const Uint32 Layout = DrawingFormatFor(Window != nullptr ? SDL_GetWindowSurface(Window) : nullptr);
+  N.Pages[0] = NewPage(FOwner.CurrentClientWidth(), FOwner.CurrentClientHeight(), Layout);
+  Fire(OnInitializeSurface, this);
+}
+
+void TDXDraw::SurfacesLost() {
+  if (FNative->Initialized) FNative->Lost = true;
+}
+
+void TDXDraw::MousePressed(TMouseButton Button, TShiftState Shift, int WindowX, int WindowY) {
+  TDXDrawNative& N = *FNative;
+  int X = WindowX;
+  int Y = WindowY;
+  SDL_Window* Window = WindowOf(FOwner);
+  TDirectDrawSurface* Page = N.DrawingPage();
+  if (N.FullScreen && Window != nullptr && Page != nullptr) {
+    int Width = 0, Height = 0;
+    SDL_GetWindowSize(Window, &Width, &Height);
+    if (Width > 0 && Height > 0 && (Width != Page->Width() || Height != Page->Height())) {
+      // Back from window points to surface pixels, through the same fitting as the picture.
+      const SDL_Rect Fitted = FittedRect(Width, Height, Page->Width(), Page->Height());
+      X = static_cast<int>(static_cast<long long>(WindowX - Fitted.x) * Page->Width() / Fitted.w);
+      Y = static_cast<int>(static_cast<long long>(WindowY - Fitted.y) * Page->Height() / Fitted.h);
+    }
+  }
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}

@@ -1,0 +1,152 @@
+// The picture list: pictures decoded from their BMP files, converted into the drawing surface's
+// layout at every set-up or restore, and drawn scaled and opaque.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "DXDraws.h"
+#include "SysUtils.h"
+#include "detail/Resample.h"
+#include "detail/SurfaceNative.h"
+
+namespace {
+
+// Scaled copies are kept per target size. A frame asks for a handful of sizes per picture
+// (a cell, a digit, a button, the well, the banner); a window being resized asks for more, but
+// every resize restores the list, which drops them all. This bound only guards against surprises.
+constexpr std::size_t MaxScaledCopies = 8;
+// Larger targets (a picture drawn far beyond the surface) are scaled while copying instead of cached.
+constexpr long long MaxCachedPixels = 16LL * 1024 * 1024;
+
+}  // namespace
+
+struct TPictureCollectionItem::TNative {
+  struct TScaled {
+    int Width;
+    int Height;
+    SDL_Surface* Surface;
+  };
+
+  SDL_Surface* Source = nullptr;   // the picture as stored (4, 8 or 24 bits)
+  SDL_Surface* Display = nullptr;  // its copy in the drawing surface's layout; nullptr while unloaded
+  std::vector<TScaled> Scaled;
+
+  TNative() = default;
+  ~TNative() {
+    Unload();
+    if (Source != nullptr) SDL_FreeSurface(Source);
+  }
+  TNative(const TNative&) = delete;
+  TNative& operator=(const TNative&) = delete;
+
+  void DropScaled() {
+    for (TScaled& Copy : Scaled) SDL_FreeSurface(Copy.Surface);
+    Scaled.clear();
+  }
+  void Unload() {
+    DropScaled();
+    if (Display != nullptr) SDL_FreeSurface(Display);
+    Display = nullptr;
+  }
+  SDL_Surface* ScaledCopy(int Width, int Height) {
+    if (Width == Display->w && Height == Display->h) return Display;
+    for (const TScaled& Copy : Scaled)
+      if (Copy.Width == Width && Copy.Height == Height) return Copy.Surface;
+    SDL_Surface* Copy = ResampleSurface(Display, Width, Height);
+    if (Copy == nullptr) return nullptr;
+    if (Scaled.size() >= MaxScaledCopies) DropScaled();
+    Scaled.push_back(TScaled{Width, Height, Copy});
+    return Copy;
+  }
+
+  void Draw(TDirectDrawSurface& Dest, const TRect& Rect) {
+    SDL_Surface* Target = SdlSurfaceOf(Dest);
+    if (Display == nullptr || Target == nullptr || Rect.IsEmpty()) return;
+    // Nothing of a rectangle wholly outside the surface is visible: no copy needs scaling for it.
+    if (Rect.Right <= 0 || Rect.Bottom <= 0 || Rect.Left >= Target->w || Rect.Top >= Target->h) return;
+    const long long Width = static_cast<long long>(Rect.Right) - Rect.Left;
+    const long long Height = static_cast<long long>(Rect.Bottom) - Rect.Top;
+    SDL_Rect At{Rect.Left, Rect.Top, static_cast<int>(Width), static_cast<int>(Height)};
+    if (Width * Height <= MaxCachedPixels) {
+      if (SDL_Surface* Copy = ScaledCopy(At.w, At.h)) {
+        SDL_BlitSurface(Copy, nullptr, Target, &At);
+        return;
+      }
+    }
+    SDL_BlitScaled(Display, nullptr, Target, &At);
+  }
+};
+
+TPictureCollectionItem::TPictureCollectionItem(std::string ItemName, std::span<const std::uint8_t> BmpFile)
+    : Name(std::move(ItemName)), FBmpFile(BmpFile), FNative(std::make_unique<TNative>()) {
+  SDL_RWops* Stream =
+      FBmpFile.empty() ? nullptr : SDL_RWFromConstMem(FBmpFile.data(), static_cast<int>(FBmpFile.size()));
+  if (Stream != nullptr) FNative->Source = SDL_LoadBMP_RW(Stream, 1);
+  if (FNative->Source == nullptr) throw Exception("Bitmap image is not valid");
+}
+
+TPictureCollectionItem::~TPictureCollectionItem() = default;
+
+int TPictureCollectionItem::Width() const { return FNative->Source->w; }
+
+int TPictureCollectionItem::Height() const { return FNative->Source->h; }
+
+void TPictureCollectionItem::StretchDraw(TDirectDrawSurface& Dest, const TRect& DestRect, int PatternIndex) {
+  // The whole picture is its only pattern.
+  if (PatternIndex != 0) return;
+  FNative->Draw(Dest, DestRect);
+}
+
+// The picture's point (CenterX·Width, CenterY·Height) is placed at (X, Y). Angle is not applied:
+// the game draws only upright pictures (centre (0, 0), angle 0), and turning one would need a
+// rotating blit that nothing here uses.
+void TPictureCollectionItem::DrawRotate(TDirectDrawSurface& Dest, int X, int Y, int DrawWidth, int DrawHeight,
+                                        int PatternIndex, double CenterX, double CenterY, int /*Angle*/) {
+  if (PatternIndex != 0 || DrawWidth <= 0 || DrawHeight <= 0) return;
+  const int Left = X - static_cast<int>(std::lround(CenterX * DrawWidth));
+  const int Top = Y - static_cast<int>(std::lround(CenterY * DrawHeight));
+  FNative->Draw(Dest, Rect(Left, Top, Left + DrawWidth, Top + DrawHeight));
+}
+
+void TPictureCollectionItem::Restore(const TDirectDrawSurface& Format) {
+  FNative->Unload();
+  SDL_Surface* Target = SdlSurfaceOf(Format);
+  if (Target == nullptr) return;
+  // A picture that cannot be converted stays unloaded: it is left out of every frame.
+  FNative->Display = SDL_ConvertSurfaceFormat(FNative->Source, Target->format->format, 0);
+  if (FNative->Display != nullptr) SDL_SetSurfaceBlendMode(FNative->Display, SDL_BLENDMODE_NONE);
+}
+
+void TPictureCollectionItem::Unload() { FNative->Unload(); }
+
+bool TPictureCollectionItem::Loaded() const { return FNative->Display != nullptr; }
+
+TPictureCollectionItem& TPictureCollection::Add(std::string Name, std::span<const std::uint8_t> BmpFile) {
+  FItems.push_back(std::make_unique<TPictureCollectionItem>(std::move(Name), BmpFile));
+  return *FItems.back();
+}
+
+void TPictureCollection::MakeColorTable() {
+  std::vector<std::span<const std::uint8_t>> Files;
+  Files.reserve(FItems.size());
+  for (const auto& Item : FItems) Files.push_back(Item->BmpFile());
+  ColorTable = BuildPictureColorTable(Files);
+}
+
+TDXImageList::TDXImageList(TDXDraw& DXDraw) : FDXDraw(DXDraw) { FDXDraw.AddImageList(this); }
+
+TDXImageList::~TDXImageList() { FDXDraw.RemoveImageList(this); }
+
+void TDXImageList::Restore() {
+  TDirectDrawSurface* Surface = FDXDraw.Surface();
+  for (auto& Item : Items.FItems) {
+    if (Surface != nullptr)
+      Item->Restore(*Surface);
+    else
+      Item->Unload();
+  }
+}
+
+void TDXImageList::Unload() {
+  for (auto& Item : Items.FItems) Item->Unload();
+}
