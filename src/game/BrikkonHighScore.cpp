@@ -1,0 +1,85 @@
+#include "BrikkonHighScore.h"
+
+#include <algorithm>
+
+#include "RegIniFile.h"
+#include "SysUtils.h"
+
+namespace {
+
+const std::string StoreKey = "Software\\Velmoc\\Brikkon";
+const std::string Section = "HighScore";
+constexpr std::int32_t MaxEntries = 10;
+
+}  // namespace
+
+TBrikkonHighScore::TBrikkonHighScore() {
+  TRegIniFile Reg(StoreKey);
+  // A stored count outside 0..10 cannot describe this table: the nearest count that can is used.
+  Count = std::clamp(Reg.ReadInteger(Section, "Count", 0), 0, MaxEntries);
+  for (int I = 1; I <= Count; ++I) {
+    Names[I] = Reg.ReadString(Section, Format("Name%d", I), "");
+    Scores[I] = Reg.ReadInteger(Section, Format("Score%d", I), 0);
+  }
+  if (Count == 0) {
+    // The older layout held a single entry in "Name" and "Score".
+    Names[1] = Reg.ReadString(Section, "Name", "");
+    Scores[1] = Reg.ReadInteger(Section, "Score", 0);
+    if (Scores[1] != 0) {
+      Count = 1;
+      Modified = true;
+      // Written in the current layout in the same session that deletes the old values, so the
+      // entry is in the store whatever happens to this process later.
+      Reg.WriteInteger(Section, "Count", Count);
+      Reg.WriteString(Section, "Name1", Names[1]);
+      Reg.WriteInteger(Section, "Score1", Scores[1]);
+    } else {
+      Names[1].clear();  // entries above Count stay empty
+    }
+    Reg.DeleteKey(Section, "Name");
+    Reg.DeleteKey(Section, "Score");
+  }
+  Reg.Close();
+  Modified = false;  // whatever was taken over is now stored
+}
+
+TBrikkonHighScore::~TBrikkonHighScore() {
+  if (!Modified) return;
+  try {
+    Save();
+  } catch (...) {
+    // Nothing can be reported from here; the entries added during this run stay unsaved.
+  }
+}
+
+std::int32_t TBrikkonHighScore::GetScore(int Index) const { return Scores.at(static_cast<std::size_t>(Index)); }
+
+std::string TBrikkonHighScore::GetName(int Index) const { return Names.at(static_cast<std::size_t>(Index)); }
+
+bool TBrikkonHighScore::IsHighScore(std::int32_t Score) const { return GetScore(MaxEntries) < Score; }
+
+void TBrikkonHighScore::Add(std::int32_t Score, const std::string& Name) {
+  int I = 1;
+  while (I <= Count && Scores[I] >= Score) ++I;
+  if (I > MaxEntries) throw Exception("Invalid HighScore call, HighScore isn't a HighScore");
+  if (Count < MaxEntries) ++Count;
+  for (int J = Count; J >= I + 1; --J) {
+    Scores[J] = Scores[J - 1];
+    Names[J] = Names[J - 1];
+  }
+  Scores[I] = Score;
+  Names[I] = Name;
+  Modified = true;
+  Save();
+}
+
+void TBrikkonHighScore::Save() {
+  TRegIniFile Reg(StoreKey);
+  Reg.WriteInteger(Section, "Count", Count);
+  for (int I = 1; I <= Count; ++I) {
+    Reg.WriteString(Section, Format("Name%d", I), GetName(I));
+    Reg.WriteInteger(Section, Format("Score%d", I), GetScore(I));
+  }
+  Reg.Close();
+  Modified = false;
+}

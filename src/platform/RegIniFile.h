@@ -1,0 +1,59 @@
+// The settings store: the game's registry key under the current user, kept in one text file
+// (StoreFilePath) in the registry-export format. A section is a subkey of the key; every value
+// is a string.
+//
+// A TRegIniFile is one session. Reads see the file as it was when the session opened, plus the
+// session's own writes. Writes and deletes are collected and committed together by Close (or
+// the destructor): under an exclusive lock the file is read again, only this session's changes
+// are applied to it, and the result replaces the file atomically. So two copies of the game
+// never lose each other's values, and a crash leaves either the old or the new file.
+//
+// - Integers are decimal text. A value reads as an integer when, after leading and trailing
+//   ASCII white space, it is an optional sign and decimal digits whose number fits into 32 bits
+//   ("42", " -7 ", "+3", "007"); anything else ("", "0x10", "1.5", "12abc", "2147483648")
+//   gives the default, as a missing value does.
+// - Booleans are written "1" and "0" and read as an integer not equal to 0; text that is not a
+//   number ("true", "") gives the default.
+// - A value stored with a type other than a string (dword:, hex:, ...), or one whose data
+//   cannot be read, is not taken as missing: reading it raises "Invalid data type for '<name>'".
+// - Opening creates nothing: the key and the file come into being with the first value written.
+//   An empty key and a missing one read the same, and a session that only reads (or deletes
+//   values that are not there, or writes values that are already there) never touches the disk.
+// - Section and value names may not hold control characters, and a section name no empty part
+//   between backslashes; writing such a name raises Exception. Names compare without case.
+// - A file that is not a settings file as a whole (no header line, cut UTF-16) is copied aside
+//   as "<file>.unreadable-<time>" before it is first rewritten; in every file, lines that make
+//   no sense are kept as they are.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TRegIniFile {
+ public:
+  // Opens the key under the current user, e.g. "Software\\Velmoc\\Brikkon". Raises Exception
+  // when the file exists but cannot be read.
+  explicit TRegIniFile(const std::string& KeyPath);
+  ~TRegIniFile();  // closes; a failure to commit is swallowed here only
+
+  // Commits the pending writes and deletes in one atomic replacement; raises Exception on failure
+  // (they then stay pending). Calling it again with nothing pending does nothing.
+  void Close();
+
+  std::int32_t ReadInteger(const std::string& Section, const std::string& Ident, std::int32_t Default);
+  bool ReadBool(const std::string& Section, const std::string& Ident, bool Default);
+  std::string ReadString(const std::string& Section, const std::string& Ident, const std::string& Default);
+  void WriteInteger(const std::string& Section, const std::string& Ident, std::int32_t Value);
+  void WriteBool(const std::string& Section, const std::string& Ident, bool Value);
+  void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
+  void DeleteKey(const std::string& Section, const std::string& Ident);  // an absent value is no error
+
+  // $XDG_CONFIG_HOME/Velmoc/Brikkon.reg; ~/.config/Velmoc/Brikkon.reg when the variable is unset
+  // or not an absolute path.
+  static std::string StoreFilePath();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+};
