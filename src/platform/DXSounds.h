@@ -23,9 +23,13 @@ class TDXSound : public TObject {
   TDXSound(const TDXSound&) = delete;
   TDXSound& operator=(const TDXSound&) = delete;
 
+  // The owner calls Initialize once its components exist when this is set.
   bool AutoInitialize = true;
-  // Opens the default device in shared mode; a failure leaves the component silent.
+  // Opens the default device in shared mode and decodes every sound of the wave lists
+  // bound to it; a failure leaves the component silent and is not reported. Does nothing
+  // when the device is open already.
   void Initialize();
+  // Stops every sound, releases the decoded sounds and closes the device.
   void Finalize();
   bool Initialized() const;
 
@@ -46,13 +50,19 @@ class TWaveCollectionItem {
 
   std::string Name;
   bool Looped = false;
-  int MaxPlayingCount = 0;  // 0: no limit on copies playing at once
+  // 0: no limit on copies playing at once. Above 0, a start that would exceed it stops
+  // the oldest copy of this sound first.
+  int MaxPlayingCount = 0;
 
-  // Starts a copy playing from the beginning; returns at once (Wait false). Nothing without a device.
+  // Starts a copy playing from the beginning on a channel of its own: a free one, or a
+  // new one when all are busy, so no other copy is cut off. Returns at once when Wait is
+  // false; with Wait true it returns when the copy has ended (a looped copy is not waited for).
+  // Does nothing without a device or when the sound could not be decoded.
   void Play(bool Wait);
 
-  // Decodes into the device format (once, when the device opens).
+  // Decodes into the device format, once per opening of Sound's device; nothing while it is closed.
   void Restore(TDXSound& Sound);
+  // Stops this sound's copies and releases the decoded data.
   void Unload();
 
  private:
@@ -61,18 +71,26 @@ class TWaveCollectionItem {
   std::unique_ptr<TNative> FNative;
 };
 
+// Bound to its sound component for life: it is decoded whenever that component opens
+// the device, and released when the device closes.
 class TDXWaveList : public TObject {
  public:
   explicit TDXWaveList(TDXSound& DXSound);
   ~TDXWaveList() override;
+  TDXWaveList(const TDXWaveList&) = delete;
+  TDXWaveList& operator=(const TDXWaveList&) = delete;
 
+  // An item added while the device is open is decoded at once.
   TWaveCollectionItem& Add(std::string Name, std::span<const std::uint8_t> WavFile);
   TWaveCollectionItem& operator[](int Index) { return *FItems.at(static_cast<std::size_t>(Index)); }
   int Count() const { return static_cast<int>(FItems.size()); }
   // Decodes every item for the device (after the device opened).
   void Restore();
+  // Releases every decoded item (when the device closes).
+  void Unload();
 
  private:
-  TDXSound& FDXSound;
+  friend struct TDXSoundNative;  // unbinds the list when the sound component goes first
+  TDXSound* FDXSound;
   std::vector<std::unique_ptr<TWaveCollectionItem>> FItems;
 };

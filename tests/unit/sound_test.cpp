@@ -1,0 +1,278 @@
+// The sound list on a real mixer: SDL's disk driver records what would be heard, so
+// overlapping copies, their lengths and the muting while unfocused can be read back.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DXSounds.h"
+#include "Forms.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A stand-in for "SetCurrentBlock": 8-bit mono at 22050 samples per second, 11026
+// samples (0.500 s), every sample 160. A constant level rather than a waveform, so
+// that copies playing together add up exactly: 160 is 32 steps above the 8-bit
+// midpoint 128, a quarter of full scale, about 8192 in 16-bit output per copy.
+constexpr int ToneRate = 22050;
+constexpr int ToneSamples = 11026;
+constexpr std::uint8_t ToneSample = 160;
+constexpr double OneCopyLevel = 32767.0 / 4.0;
+constexpr double ToneSeconds = static_cast<double>(ToneSamples) / ToneRate;
+
+void PutLE(std::vector<std::uint8_t>& Out, std::uint32_t Value, int Bytes) {
+  for (int I = 0; I < Bytes; ++I) Out.push_back(static_cast<std::uint8_t>(Value >> (8 * I)));
+}
+
+std::vector<std::uint8_t> ConstantToneWav() {
+  std::vector<std::uint8_t> Wav;
+  const auto Put = [&Wav](const char* Tag) { Wav.insert(Wav.end(), Tag, Tag + 4); };
+  Put("RIFF");
+  PutLE(Wav, 36 + ToneSamples, 4);
+  Put("WAVE");
+  Put("fmt ");
+  PutLE(Wav, 16, 4);
+  PutLE(Wav, 1, 2);  // PCM
+  PutLE(Wav, 1, 2);  // one channel
+  PutLE(Wav, ToneRate, 4);
+  PutLE(Wav, ToneRate, 4);  // bytes per second
+  PutLE(Wav, 1, 2);         // bytes per frame
+  PutLE(Wav, 8, 2);         // bits per sample
+  Put("data");
+  PutLE(Wav, ToneSamples, 4);
+  Wav.insert(Wav.end(), ToneSamples, ToneSample);
+  return Wav;
+}
+
+// A stretch of the output at one level: the number of copies heard together.
+struct TRun {
+  long Level;
+  double Start;  // seconds from the start of the recording
+  double End;
+};
+
+// Splits the left channel into 1 ms blocks, reads each block's level in copies of the
+// tone, and joins equal neighbours. Blocks that straddle a step match no whole number
+// of copies and are left out.
+std::vector<TRun> LevelRuns(const std::vector<std::int16_t>& Samples, int Rate, int Channels) {
+  const std::size_t Block = static_cast<std::size_t>(Rate / 1000);
+  const std::size_t Frames = Samples.size() / static_cast<std::size_t>(Channels);
+  std::vector<TRun> Runs;
+  for (std::size_t First = 0; First + Block <= Frames; First += Block) {
+    double Sum = 0;
+    for (std::size_t F = First; F < First + Block; ++F) Sum += Samples[F * static_cast<std::size_t>(Channels)];
+    const double Copies = Sum / static_cast<double>(Block) / OneCopyLevel;
+    const long Level = std::lround(Copies);
+    if (std::fabs(Copies - static_cast<double>(Level)) > 0.1) continue;
+    const double Start = static_cast<double>(First) / Rate;
+    const double End = static_cast<double>(First + Block) / Rate;
+    if (Runs.empty() || Runs.back().Level != Level) Runs.push_back({Level, Start, End});
+    Runs.back().End = End;
+  }
+  // What came before the first sound is not of interest.
+  while (!Runs.empty() && Runs.front().Level == 0) Runs.erase(Runs.begin());
+  return Runs;
+}
+
+std::vector<long> Levels(const std::vector<TRun>& Runs) {
+  std::vector<long> Result;
+  for (const TRun& Run : Runs) Result.push_back(Run.Level);
+  return Result;
+}
+
+class SoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* Name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) {
+      const char* Value = std::getenv(Name);
+      SavedEnvironment.push_back({Name, Value ? std::optional<std::string>(Value) : std::nullopt});
+    }
+    Wav = ConstantToneWav();
+  }
+
+  void TearDown() override {
+    for (const auto& [Name, Value] : SavedEnvironment) {
+      if (Value) {
+        setenv(Name.c_str(), Value->c_str(), 1);
+      } else {
+        unsetenv(Name.c_str());
+      }
+    }
+    if (!CaptureFile.empty()) std::remove(CaptureFile.c_str());
+  }
+
+  // Routes the device into a file of raw samples, paced in real time.
+  void RecordToDisk() {
+    CaptureFile = ::testing::TempDir() + "brikkon_sound_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", CaptureFile.c_str(), 1);
+  }
+
+  // Call while the device is open: the format the recording is in.
+  void NoteDeviceFormat() {
+    Uint16 Format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&Rate, &Format, &Channels), 1);
+    ASSERT_EQ(Format, AUDIO_S16SYS);
+  }
+
+  // Returns once every copy has ended and some silence after it has been recorded.
+  static void WaitUntilQuiet() {
+    const auto Deadline = std::chrono::steady_clock::now() + 3s;
+    while (Mix_Playing(-1) > 0 && std::chrono::steady_clock::now() < Deadline) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(100ms);
+  }
+
+  // Call after the device closed.
+  std::vector<TRun> RecordedRuns() const {
+    std::ifstream In(CaptureFile, std::ios::binary);
+    const std::vector<char> Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    std::vector<std::int16_t> Samples(Bytes.size() / 2);
+    std::memcpy(Samples.data(), Bytes.data(), Samples.size() * 2);
+    return LevelRuns(Samples, Rate, Channels);
+  }
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> SavedEnvironment;
+  std::vector<std::uint8_t> Wav;
+  std::string CaptureFile;
+  int Rate = 0;
+  int Channels = 0;
+  TDXForm Form;  // never shown, so it starts without the focus
+};
+
+TEST_F(SoundTest, ThreeStartsOverlapAndEachCopyIsHeardToItsEnd) {
+  RecordToDisk();
+  TDXSound Sound(Form);
+  TDXWaveList List(Sound);
+  List.Add("SetCurrentBlock", Wav);
+  Sound.Initialize();
+  ASSERT_TRUE(Sound.Initialized());
+  NoteDeviceFormat();
+  Form.NotifyFocus(true);
+
+  // Three moves 0.1 s apart, each well within the 0.5 s of the one before.
+  List[0].Play(false);
+  std::this_thread::sleep_for(100ms);
+  List[0].Play(false);
+  std::this_thread::sleep_for(100ms);
+  List[0].Play(false);
+  WaitUntilQuiet();
+  Sound.Finalize();
+
+  // One copy, two, three together (amplitudes add), then the first, second and third
+  // end in turn and silence follows.
+  const std::vector<TRun> Runs = RecordedRuns();
+  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 2, 3, 2, 1, 0}));
+  // Copy k starts where the level rises for the k-th time and ends where it falls for
+  // the k-th time; none is cut short or held back.
+  for (int Copy = 0; Copy < 3; ++Copy) {
+    const double Start = Runs[static_cast<std::size_t>(Copy)].Start;
+    const double End = Runs[static_cast<std::size_t>(Copy + 3)].Start;
+    EXPECT_NEAR(End - Start, ToneSeconds, 0.003) << "copy " << Copy + 1;
+  }
+}
+
+TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
+  RecordToDisk();
+  TDXSound Sound(Form);
+  TDXWaveList List(Sound);
+  List.Add("SetCurrentBlock", Wav);
+  Sound.Initialize();
+  ASSERT_TRUE(Sound.Initialized());
+  NoteDeviceFormat();
+
+  // Started before the window ever had the focus: it plays on muted and is heard from
+  // where it has got to once the focus arrives.
+  List[0].Play(false);
+  std::this_thread::sleep_for(150ms);
+  Form.NotifyFocus(true);
+  WaitUntilQuiet();
+  // Started after the focus went elsewhere: not heard at all, however many start at
+  // once (more than the mixer's first eight channels).
+  Form.NotifyFocus(false);
+  for (int I = 0; I < 9; ++I) List[0].Play(false);
+  WaitUntilQuiet();
+  Sound.Finalize();
+
+  const std::vector<TRun> Runs = RecordedRuns();
+  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0}));
+  EXPECT_LT(Runs[0].End - Runs[0].Start, ToneSeconds - 0.1);
+  EXPECT_GT(Runs[1].End - Runs[1].Start, ToneSeconds);
+}
+
+TEST_F(SoundTest, WithoutADeviceTheGameIsSilentAndVideoStaysUp) {
+  setenv("SDL_AUDIODRIVER", "brikkon-no-such-driver", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    TDXSound Sound(Form);
+    TDXWaveList List(Sound);
+    List.Add("SetCurrentBlock", Wav);
+    EXPECT_NO_THROW(Sound.Initialize());
+    EXPECT_FALSE(Sound.Initialized());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_NO_THROW(List[0].Play(false));
+    EXPECT_NO_THROW(List[0].Play(true));  // nothing to wait for
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Many starts at once: with no limit each start gets a channel of its own, adding
+// channels past the eight the mixer starts with; with a limit the oldest copies give way.
+TEST_F(SoundTest, CopiesPlayingAtOnce) {
+  struct TCase {
+    int MaxPlayingCount;
+    int Starts;
+    int Playing;
+  };
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const TCase& Case : {TCase{0, 20, 20}, TCase{3, 5, 3}, TCase{1, 2, 1}}) {
+    TDXSound Sound(Form);
+    TDXWaveList List(Sound);
+    TWaveCollectionItem& Item = List.Add("SetCurrentBlock", Wav);
+    Item.MaxPlayingCount = Case.MaxPlayingCount;
+    Sound.Initialize();
+    ASSERT_TRUE(Sound.Initialized());
+    for (int I = 0; I < Case.Starts; ++I) Item.Play(false);
+    EXPECT_EQ(Mix_Playing(-1), Case.Playing) << "limit " << Case.MaxPlayingCount << ", starts " << Case.Starts;
+  }
+}
+
+TEST_F(SoundTest, ReopeningTheDeviceDecodesTheSoundsAgain) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto Sound = std::make_unique<TDXSound>(Form);
+  TDXWaveList List(*Sound);
+  List.Add("SetCurrentBlock", Wav);
+  Sound->Initialize();
+  List[0].Play(false);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  Sound->Finalize();
+  EXPECT_FALSE(Sound->Initialized());
+  List[0].Play(false);  // closed: nothing, and nothing breaks
+
+  Sound->Initialize();
+  ASSERT_TRUE(Sound->Initialized());
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  List[0].Play(false);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  // The component may go before its list; the list then only forgets it.
+  Sound.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  List[0].Play(false);
+}
+
+}  // namespace
