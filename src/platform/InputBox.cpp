@@ -1,0 +1,4 @@
+// The modal text prompt.
+#include "Dialogs.h"
+
+TInputBoxHook InputBoxHook;
