@@ -120,15 +120,15 @@ void TBrikkonForm::DrawHighScores() {
   Canvas.Font.Color = clRed;
   Canvas.Font.Height = c;  // one line of text is one square high
   for (int i = 1; i <= HighScoreTable->Count; ++i) {
-    const int Top = BoardTop + (i - 1) * c;
-    const int Bottom = BoardTop + i * c;
+    const int RowTop = BoardTop + (i - 1) * c;
+    const int RowBottom = BoardTop + i * c;
     // "%d: %s" with the place and the name (built by hand: a name may hold any byte).
     const std::string Text = IntToStr(i) + ": " + HighScoreTable->GetName(i);
-    Canvas.TextRect(Rect(BoardLeft, Top, BoardLeft + 10 * c, Bottom), BoardLeft, Top, Text);
+    Canvas.TextRect(Rect(BoardLeft, RowTop, BoardLeft + 10 * c, RowBottom), BoardLeft, RowTop, Text);
     const std::string ScoreText = IntToStr(HighScoreTable->GetScore(i));
-    const int Width = Canvas.TextWidth(ScoreText);
+    const int ScoreWidth = Canvas.TextWidth(ScoreText);
     // The score ends at the board's right edge; its black box covers the end of a long name.
-    Canvas.TextRect(Rect(BoardLeft + 10 * c - Width, Top, BoardLeft + 10 * c, Bottom), BoardLeft + 10 * c - Width, Top,
-                    ScoreText);
+    Canvas.TextRect(Rect(BoardLeft + 10 * c - ScoreWidth, RowTop, BoardLeft + 10 * c, RowBottom),
+                    BoardLeft + 10 * c - ScoreWidth, RowTop, ScoreText);
   }
 }
