@@ -1,0 +1,349 @@
+// Unit tests of the high-score table: qualifying, the place of a new entry, the full table,
+// misuse, loading and saving, the older single-entry layout, and out-of-range counts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "BrikkonHighScore.h"
+#include "RegIniFile.h"
+#include "SysUtils.h"
+#include "store_test_dir.h"
+
+namespace {
+
+const std::string Key = "Software\\Velmoc\\Brikkon";
+const std::string Header = "Windows Registry Editor Version 5.00\n\n";
+const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
+
+struct TEntry {
+  std::int32_t Score;
+  std::string Name;
+  bool operator==(const TEntry&) const = default;
+};
+using TEntries = std::vector<TEntry>;
+
+void PrintTo(const TEntry& E, std::ostream* Os) { *Os << '(' << E.Score << ", \"" << E.Name << "\")"; }
+
+TEntries EntriesOf(const TBrikkonHighScore& Table) {
+  TEntries Entries;
+  for (int I = 1; I <= Table.Count; ++I) Entries.push_back({Table.GetScore(I), Table.GetName(I)});
+  return Entries;
+}
+
+// What the store holds, read the way the table reads it.
+TEntries StoredEntries() {
+  TRegIniFile Reg(Key);
+  TEntries Entries;
+  const int Count = Reg.ReadInteger("HighScore", "Count", -1);
+  for (int I = 1; I <= Count; ++I)
+    Entries.push_back({Reg.ReadInteger("HighScore", Format("Score%d", I), -1),
+                       Reg.ReadString("HighScore", Format("Name%d", I), "<missing>")});
+  return Entries;
+}
+
+class THighScoreTest : public TStoreDirTest {
+ protected:
+  // A table holding exactly Entries (best first), stored as the game stores it.
+  void Store(const TEntries& Entries) const {
+    TRegIniFile Reg(Key);
+    Reg.WriteInteger("HighScore", "Count", static_cast<std::int32_t>(Entries.size()));
+    for (std::size_t I = 0; I < Entries.size(); ++I) {
+      Reg.WriteString("HighScore", Format("Name%d", static_cast<int>(I + 1)), Entries[I].Name);
+      Reg.WriteInteger("HighScore", Format("Score%d", static_cast<int>(I + 1)), Entries[I].Score);
+    }
+  }
+
+  static TEntries Full(std::int32_t Best, std::int32_t Step) {
+    TEntries Entries;
+    for (int I = 0; I < 10; ++I) Entries.push_back({Best - I * Step, Format("P%d", I + 1)});
+    return Entries;
+  }
+};
+
+// ---- Qualifying and placing ---------------------------------------------------------------------
+
+TEST_F(THighScoreTest, FirstRunIsAnEmptyTableAndWritesNothing) {
+  {
+    TBrikkonHighScore Table;
+    EXPECT_EQ(Table.Count, 0);
+    EXPECT_FALSE(Table.Modified);
+    EXPECT_EQ(Table.GetScore(10), 0);
+    EXPECT_EQ(Table.GetName(1), "");
+    EXPECT_TRUE(Table.IsHighScore(1));
+    EXPECT_FALSE(Table.IsHighScore(0));
+    EXPECT_FALSE(Table.IsHighScore(-5));
+  }
+  EXPECT_FALSE(std::filesystem::exists(StoreDir()));
+}
+
+TEST_F(THighScoreTest, IsHighScoreComparesWithTheTenthEntry) {
+  struct TCase {
+    TEntries Table;
+    std::int32_t Score;
+    bool Expected;
+  };
+  const TCase Cases[] = {
+      {{{80, "A"}}, 1, true},        // not full: the tenth entry reads 0
+      {{{80, "A"}}, 0, false},
+      {Full(95, 5), 50, false},      // tenth entry 50: equal does not qualify
+      {Full(95, 5), 51, true},
+      {Full(95, 5), -1, false},
+      {Full(-10, 1), -18, true},     // signed comparison: tenth entry -19
+      {Full(-10, 1), -19, false},
+  };
+  for (const TCase& Case : Cases) {
+    Store(Case.Table);
+    TBrikkonHighScore Table;
+    EXPECT_EQ(Table.IsHighScore(Case.Score), Case.Expected) << "score " << Case.Score << ", tenth " << Table.GetScore(10);
+  }
+}
+
+TEST_F(THighScoreTest, AddPlacesTheEntryBelowEveryEqualOrHigherScore) {
+  struct TCase {
+    const char* Label;
+    TEntries Before;
+    TEntry New;
+    TEntries After;
+  };
+  TEntries FullAfter51 = Full(95, 5);
+  FullAfter51[9] = {51, "New"};
+  TEntries FullAfter72 = Full(95, 5);
+  FullAfter72.insert(FullAfter72.begin() + 5, TEntry{72, "New"});
+  FullAfter72.pop_back();
+  const TCase Cases[] = {
+      {"empty table", {}, {50, "New"}, {{50, "New"}}},
+      {"equal scores: after them", {{80, "A"}, {50, "B"}, {50, "C"}}, {50, "New"},
+       {{80, "A"}, {50, "B"}, {50, "C"}, {50, "New"}}},
+      {"between", {{80, "A"}, {50, "B"}, {50, "C"}}, {60, "New"}, {{80, "A"}, {60, "New"}, {50, "B"}, {50, "C"}}},
+      {"best", {{80, "A"}}, {90, "New"}, {{90, "New"}, {80, "A"}}},
+      {"zero into a table that is not full", {{80, "A"}}, {0, ""}, {{80, "A"}, {0, ""}}},
+      {"full, beating only the tenth", Full(95, 5), {51, "New"}, FullAfter51},
+      {"full, in the middle: the tenth drops out", Full(95, 5), {72, "New"}, FullAfter72},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Label);
+    std::filesystem::remove_all(StoreDir());
+    Store(Case.Before);
+    TBrikkonHighScore Table;
+    Table.Add(Case.New.Score, Case.New.Name);
+    EXPECT_EQ(EntriesOf(Table), Case.After);
+    EXPECT_EQ(Table.GetScore(10), Case.After.size() == 10 ? Case.After[9].Score : 0);
+  }
+}
+
+TEST_F(THighScoreTest, AddToAFullTableThatItDoesNotBeatRaisesAndChangesNothing) {
+  const TEntries AllTwenty(10, TEntry{20, "Twenty"});
+  struct TCase {
+    TEntries Table;
+    std::int32_t Score;
+  };
+  const TCase Cases[] = {{AllTwenty, 10}, {AllTwenty, 20}, {Full(95, 5), 50}};
+  for (const TCase& Case : Cases) {
+    std::filesystem::remove_all(StoreDir());
+    Store(Case.Table);
+    const std::string FileBefore = ReadStoreFile();
+    TBrikkonHighScore Table;
+    try {
+      Table.Add(Case.Score, "Late");
+      ADD_FAILURE() << "Add(" << Case.Score << ") did not raise";
+    } catch (const Exception& E) {
+      EXPECT_EQ(std::string(E.what()), "Invalid HighScore call, HighScore isn't a HighScore");
+    }
+    EXPECT_EQ(Table.Count, 10);
+    EXPECT_EQ(EntriesOf(Table), Case.Table);
+    EXPECT_FALSE(Table.Modified);
+    EXPECT_EQ(ReadStoreFile(), FileBefore);
+  }
+}
+
+// ---- Saving ---------------------------------------------------------------------------------------
+
+TEST_F(THighScoreTest, EveryAddIsWrittenAtOnce) {
+  TBrikkonHighScore Table;
+  Table.Add(70, "Ann");
+  EXPECT_FALSE(Table.Modified);
+  EXPECT_EQ(StoredEntries(), (TEntries{{70, "Ann"}}));
+  Table.Add(90, "Bob");
+  EXPECT_EQ(StoredEntries(), (TEntries{{90, "Bob"}, {70, "Ann"}}));
+}
+
+TEST_F(THighScoreTest, ATenEntryTableReadsBackCompleteAfterARestart) {
+  TEntries Expected;
+  {
+    TBrikkonHighScore Table;
+    for (int I = 1; I <= 10; ++I) Table.Add(I * 100, Format("Player %d", I));
+  }
+  for (int I = 10; I >= 1; --I) Expected.push_back({I * 100, Format("Player %d", I)});
+  TBrikkonHighScore Table;
+  EXPECT_EQ(Table.Count, 10);
+  EXPECT_EQ(EntriesOf(Table), Expected);
+  EXPECT_EQ(Table.GetName(10), "Player 1");
+  EXPECT_EQ(Table.GetScore(10), 100);
+}
+
+// When writing after Add fails, Add raises, the entry stays in the table, and the table is
+// written by the destructor once the store can be written again.
+TEST_F(THighScoreTest, TheDestructorWritesWhatAddCouldNotWrite) {
+  {
+    std::ofstream Blocker(Dir + "/blocker");  // a file where the store's directory must go
+  }
+  ::setenv("XDG_CONFIG_HOME", (Dir + "/blocker").c_str(), 1);
+  {
+    TBrikkonHighScore Table;
+    EXPECT_THROW(Table.Add(40, "Ann"), Exception);
+    EXPECT_TRUE(Table.Modified);
+    EXPECT_EQ(EntriesOf(Table), (TEntries{{40, "Ann"}}));
+    ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+  }
+  EXPECT_EQ(StoredEntries(), (TEntries{{40, "Ann"}}));
+}
+
+TEST_F(THighScoreTest, AnUnchangedTableIsNotWrittenAgain) {
+  Store({{80, "A"}});
+  const ino_t Inode = StoreInode();
+  {
+    TBrikkonHighScore Table;
+    EXPECT_EQ(Table.Count, 1);
+  }
+  EXPECT_EQ(StoreInode(), Inode);
+}
+
+// ---- The older layout ------------------------------------------------------------------------
+
+TEST_F(THighScoreTest, AnOlderEntryIsTakenOverAndStoredInTheCurrentLayoutAtOnce) {
+  WriteStoreFile(Header + HighScoreKey + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n");
+  {
+    TBrikkonHighScore Table;
+    EXPECT_EQ(EntriesOf(Table), (TEntries{{120, "Ann"}}));
+    EXPECT_FALSE(Table.Modified);  // already in the store
+    EXPECT_EQ(ReadStoreFile(),
+              Header + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n");
+  }
+  // Closing the table changes nothing more.
+  EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n");
+}
+
+TEST_F(THighScoreTest, TheOlderLayoutIsOnlyReadWhileTheCountIsZero) {
+  struct TCase {
+    const char* Label;
+    std::string Values;  // lines of the section
+    TEntries Expected;
+    std::string After;   // the section's lines after loading
+  };
+  const TCase Cases[] = {
+      {"score 0: dropped, both deleted", "\"Name\"=\"Ann\"\n\"Score\"=\"0\"\n", {}, ""},
+      {"no name", "\"Score\"=\"75\"\n", {{75, ""}}, "\"Count\"=\"1\"\n\"Name1\"=\"\"\n\"Score1\"=\"75\"\n"},
+      {"count 0 stored", "\"Count\"=\"0\"\n\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n", {{120, "Ann"}},
+       "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n"},
+      {"a count other than 0: old values neither read nor deleted",
+       "\"Count\"=\"1\"\n\"Name1\"=\"Bob\"\n\"Score1\"=\"30\"\n\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n", {{30, "Bob"}},
+       "\"Count\"=\"1\"\n\"Name1\"=\"Bob\"\n\"Score1\"=\"30\"\n\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n"},
+      {"negative old score", "\"Name\"=\"Neg\"\n\"Score\"=\"-4\"\n", {{-4, "Neg"}},
+       "\"Count\"=\"1\"\n\"Name1\"=\"Neg\"\n\"Score1\"=\"-4\"\n"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Label);
+    WriteStoreFile(Header + HighScoreKey + Case.Values + "\n");
+    TBrikkonHighScore Table;
+    EXPECT_EQ(EntriesOf(Table), Case.Expected);
+    EXPECT_EQ(Table.GetScore(1), Case.Expected.empty() ? 0 : Case.Expected[0].Score);
+    EXPECT_FALSE(Table.Modified);
+    EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + Case.After + "\n");
+  }
+}
+
+// ---- Stored counts out of range ---------------------------------------------------------------
+
+TEST_F(THighScoreTest, AStoredCountIsReadWithinZeroToTen) {
+  struct TCase {
+    const char* Count;
+    int Expected;
+  };
+  const TCase Cases[] = {{"-3", 0}, {"0", 0}, {"7", 7}, {"10", 10}, {"11", 10}, {"2147483647", 10}, {"abc", 0}};
+  std::string Values;
+  for (int I = 1; I <= 12; ++I) Values += Format("\"Name%d\"=\"N%d\"\n\"Score%d\"=\"%d\"\n", I, I, I, 200 - I);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Count);
+    WriteStoreFile(Header + HighScoreKey + "\"Count\"=\"" + Case.Count + "\"\n" + Values);
+    TBrikkonHighScore Table;
+    EXPECT_EQ(Table.Count, Case.Expected);
+    EXPECT_EQ(Table.GetScore(10), Case.Expected == 10 ? 190 : 0);
+    EXPECT_TRUE(Table.IsHighScore(191));
+    EXPECT_EQ(Table.IsHighScore(190), Case.Expected < 10);
+  }
+}
+
+TEST_F(THighScoreTest, ATooLargeStoredCountIsWrittenBackAsTenAndLaterEntriesAreLeftAlone) {
+  std::string Values;
+  for (int I = 1; I <= 12; ++I) Values += Format("\"Name%d\"=\"N%d\"\n\"Score%d\"=\"%d\"\n", I, I, I, 200 - I);
+  WriteStoreFile(Header + HighScoreKey + "\"Count\"=\"12\"\n" + Values);
+  {
+    TBrikkonHighScore Table;
+    Table.Add(195, "New");
+  }
+  TRegIniFile Reg(Key);
+  EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", -1), 10);
+  EXPECT_EQ(Reg.ReadString("HighScore", "Name6", ""), "New");
+  EXPECT_EQ(Reg.ReadString("HighScore", "Name10", ""), "N9");
+  EXPECT_EQ(Reg.ReadString("HighScore", "Name11", ""), "N11");  // saving deletes nothing
+  EXPECT_EQ(Reg.ReadString("HighScore", "Name12", ""), "N12");
+}
+
+// ---- Files from elsewhere, end to end ---------------------------------------------------------
+
+TEST_F(THighScoreTest, AnOlderLayoutFileEndsInTheCurrentLayout) {
+  WriteStoreFile(Header + HighScoreKey + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n");
+  delete new TBrikkonHighScore;
+  TRegIniFile Reg(Key);
+  EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", -1), 1);
+  EXPECT_EQ(Reg.ReadString("HighScore", "Name1", "-"), "Ann");
+  EXPECT_EQ(Reg.ReadInteger("HighScore", "Score1", -1), 120);
+  EXPECT_EQ(Reg.ReadString("HighScore", "Name", "-"), "-");
+  EXPECT_EQ(Reg.ReadString("HighScore", "Score", "-"), "-");
+}
+
+TEST_F(THighScoreTest, AWindowsExportWithTenEntriesAndAnUnknownKeyIsKept) {
+  // Ten entries in UTF-16LE with CRLF lines and a BOM, next to a key the game does not know.
+  auto Export = [](const TEntries& Entries, const std::string& Newline) {
+    std::string Text = "Windows Registry Editor Version 5.00" + Newline + Newline +
+                       "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\Mods]" + Newline +
+                       "\"Theme\"=\"Night\"" + Newline + "\"Level\"=dword:00000003" + Newline + Newline +
+                       "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]" + Newline + "\"Count\"=\"10\"" +
+                       Newline;
+    for (std::size_t I = 0; I < Entries.size(); ++I) {
+      const int N = static_cast<int>(I + 1);
+      Text += Format("\"Name%d\"=\"%s\"", N, Entries[I].Name.c_str()) + Newline;
+      Text += Format("\"Score%d\"=\"%d\"", N, Entries[I].Score) + Newline;
+    }
+    return Text + Newline;
+  };
+  TEntries Ten;
+  for (int I = 0; I < 10; ++I) Ten.push_back({1000 - 100 * I, Format("Spieler %d", I + 1)});
+  const std::string Text = Export(Ten, "\r\n");
+  const std::u16string Wide(Text.begin(), Text.end());  // ASCII only
+  const std::string Original = Utf16LeFile(Wide);
+  WriteStoreFile(Original);
+
+  {
+    TBrikkonHighScore Table;
+    EXPECT_EQ(EntriesOf(Table), Ten);
+  }
+  EXPECT_EQ(ReadStoreFile(), Original);  // nothing changed: nothing written
+
+  {
+    TBrikkonHighScore Table;
+    Table.Add(650, "Neu");
+  }
+  TEntries After = Ten;
+  After.insert(After.begin() + 4, TEntry{650, "Neu"});
+  After.pop_back();
+  EXPECT_EQ(ReadStoreFile(), Export(After, "\r\n"));  // UTF-8 now, every line where it was
+  TBrikkonHighScore Table;
+  EXPECT_EQ(EntriesOf(Table), After);
+}
+
+}  // namespace
