@@ -2,26 +2,51 @@
 # manager (openbox), the real program, keys and clicks through xdotool, screenshots
 # through ImageMagick, and the settings file read afterwards.
 # Usage: source this file with the program's path as $1.
+# BRIKKON_E2E_SHOTS=DIR keeps the screenshots there (named after the script);
+# BRIKKON_E2E_KEEP=1 keeps the scratch directory (logs, settings) after the run.
 set -euo pipefail
 
-BRIKKON=${1:?path of the brikkon executable}
+BRIKKON=$(readlink -f "${1:?path of the brikkon executable}")
+[[ -x "$BRIKKON" ]] || { echo "FAIL: no executable at $1" >&2; exit 1; }
 E2E_DIR=$(mktemp -d /tmp/brikkon-e2e.XXXXXX)
 export XDG_CONFIG_HOME="$E2E_DIR/config"
 mkdir -p "$XDG_CONFIG_HOME/Velmoc"
 STORE="$XDG_CONFIG_HOME/Velmoc/Brikkon.reg"
+SCENARIO=$(basename "$0" .sh)
+SCENARIO=${SCENARIO#test_}
+SHOTS=${BRIKKON_E2E_SHOTS:-$E2E_DIR/shots}
+mkdir -p "$SHOTS"
 GAME_PID=""
 XVFB_PID=""
 WM_PID=""
-SHOTS=${BRIKKON_E2E_SHOTS:-$E2E_DIR}
+EXIT_CODE=""
+# The key of the store in the settings file, as its section headers spell it.
+STORE_KEY='HKEY_CURRENT_USER\Software\Velmoc\Brikkon'
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -s "$E2E_DIR/game.log" ]]; then
+    echo "---- game output" >&2
+    tail -n 30 "$E2E_DIR/game.log" >&2
+  fi
+  exit 1
+}
 note() { echo "-- $*"; }
+
+stop_x() {
+  [[ -n "$WM_PID" ]] && kill "$WM_PID" 2>/dev/null || true
+  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+  [[ -n "$WM_PID" ]] && wait "$WM_PID" 2>/dev/null || true
+  [[ -n "$XVFB_PID" ]] && wait "$XVFB_PID" 2>/dev/null || true
+  WM_PID=""
+  XVFB_PID=""
+}
 
 cleanup() {
   [[ -n "$GAME_PID" ]] && kill -9 "$GAME_PID" 2>/dev/null || true
-  [[ -n "$WM_PID" ]] && kill "$WM_PID" 2>/dev/null || true
-  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
+  [[ -n "$GAME_PID" ]] && wait "$GAME_PID" 2>/dev/null || true
+  GAME_PID=""
+  stop_x
   [[ -z "${BRIKKON_E2E_KEEP:-}" ]] && rm -rf "$E2E_DIR"
   return 0
 }
@@ -29,35 +54,74 @@ trap cleanup EXIT
 
 # start_x [WIDTHxHEIGHT]: a 24-bit Xvfb screen (colours exact) and openbox.
 start_x() {
-  local size=${1:-1024x768}
-  exec 3> "$E2E_DIR/display"
+  local size=${1:-1024x768} i
+  stop_x
+  : >"$E2E_DIR/display"
+  exec 3>"$E2E_DIR/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  local i
-  for i in $(seq 100); do [[ -s "$E2E_DIR/display" ]] && break; sleep 0.05; done
   exec 3>&-
+  for i in $(seq 200); do [[ -s "$E2E_DIR/display" ]] && break; sleep 0.05; done
+  [[ -s "$E2E_DIR/display" ]] || fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
   export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
   WM_PID=$!
-  for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  for i in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    sleep 0.05
+  done
+  read -r SCR_W SCR_H < <(xwininfo -root | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
 }
 
-# start_game [env assignments...]: the program in the background, its output in game.log.
+# start_game [VAR=value...]: the program in the background (sound on SDL's dummy driver
+# unless SDL_AUDIODRIVER is given), its output in game.log.
 start_game() {
   env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" "$BRIKKON" >"$E2E_DIR/game.log" 2>&1 &
   GAME_PID=$!
 }
 
-# wait_window NAME: prints the id of the first mapped window with exactly that title.
+game_running() { [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; }
+
+# viewable_windows: one line per mapped window that has a name: "ID WIDTHxHEIGHT NAME".
+viewable_windows() {
+  local line id name size
+  while IFS= read -r line; do
+    [[ "$line" =~ ^\ *(0x[0-9a-f]+)\ \"(.*)\":\ \(.*\)\ \ ([0-9]+x[0-9]+)[-+] ]] || continue
+    id=${BASH_REMATCH[1]}
+    name=${BASH_REMATCH[2]}
+    size=${BASH_REMATCH[3]}
+    [[ "$name" == Openbox ]] && continue
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    echo "$id $size $name"
+  done < <(xwininfo -root -tree 2>/dev/null)
+}
+
+# find_window NAME: the id of a mapped window with exactly that title, or nothing.
+find_window() {
+  viewable_windows | awk -v name="$1" '{ id = $1; $1 = ""; $2 = ""; sub(/^  /, ""); if ($0 == name) { print id; exit } }'
+}
+
+# wait_window NAME [SECONDS]: prints the id of the first mapped window with exactly that title.
 wait_window() {
-  local name=$1 id="" i
-  for i in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
+  local name=$1 limit=${2:-15} id="" end
+  end=$((SECONDS + limit))
+  while ((SECONDS < end)); do
+    id=$(find_window "$name")
     [[ -n "$id" ]] && { echo "$id"; return 0; }
-    kill -0 "$GAME_PID" 2>/dev/null || { cat "$E2E_DIR/game.log" >&2; fail "the game ended while waiting for '$name'"; }
+    game_running || fail "the game ended while waiting for a window named '$name'"
     sleep 0.05
   done
-  fail "no window named '$name'"
+  fail "no window named '$name' within ${limit}s"
+}
+
+# wait_gone ID [SECONDS]: waits until the window is no longer mapped.
+wait_gone() {
+  local end=$((SECONDS + ${2:-10}))
+  while ((SECONDS < end)); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+    sleep 0.05
+  done
+  fail "window $1 is still shown"
 }
 
 # geometry WID: sets WIN_X WIN_Y WIN_W WIN_H (client area, absolute) from xwininfo.
@@ -70,17 +134,26 @@ geometry() {
   WIN_H=$(awk '/^ *Height:/ {print $2}' <<<"$info")
 }
 
-# shot WID NAME: a screenshot of the window's client area as $SHOTS/NAME.png (prints the path).
+# layout WIDTH HEIGHT: the game's layout for a drawing surface of that size, in C (the
+# edge of a square), BT and BL (the board's top-left corner).
+layout() {
+  C=$((($2 - 10) / 20))
+  (((($1 - 10) / 22) < C)) && C=$((($1 - 10) / 22))
+  BT=$((($2 - 20 * C) / 2))
+  BL=$((($1 - 10 * C) / 2))
+}
+
+# shot WID NAME: a screenshot of the window's client area as $SHOTS/SCENARIO-NAME.png (prints the path).
 shot() {
-  local out="$SHOTS/$2.png"
-  import -window "$1" "$out" 2>/dev/null || fail "screenshot of $1 failed"
+  local out="$SHOTS/$SCENARIO-$2.png"
+  import -window "$1" "$out" 2>/dev/null || fail "screenshot of window $1 failed"
   echo "$out"
 }
 
 # screen_shot NAME: the whole screen.
 screen_shot() {
-  local out="$SHOTS/$1.png"
-  import -window root "$out" 2>/dev/null || fail "screenshot failed"
+  local out="$SHOTS/$SCENARIO-$1.png"
+  import -window root "$out" 2>/dev/null || fail "screenshot of the screen failed"
   echo "$out"
 }
 
@@ -89,11 +162,54 @@ pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
 }
 
+# colour_share PNG X Y W H R,G,B: the share (0 to 1, two decimals) of the rectangle's pixels
+# that have exactly that colour.
+colour_share() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -alpha off \
+    -fill black +opaque "rgb($6)" -fill white -opaque "rgb($6)" -colorspace gray -format '%[fx:mean]' info: |
+    awk '{ printf "%.2f\n", $1 }'
+}
+
+# The board's empty squares are pure blue; the banner's face is this pink-magenta.
+BLUE=0,0,255
+BANNER=255,64,255
+
+# board_grid PNG: the board of a screenshot (layout from `layout`) as 20 lines of 10
+# characters, '.' for an empty square and '#' for one that holds something.
+board_grid() {
+  convert "$1" -crop "$((10 * C))x$((20 * C))+${BL}+${BT}" +repage -alpha off -scale '10x20!' -depth 8 txt:- |
+    awk -F'[,: ]+' 'NR > 1 {
+        x = $1; y = $2
+        match($0, /#[0-9A-Fa-f]{6}/); hex = toupper(substr($0, RSTART + 1, 6))
+        cell[y, x] = (hex == "0000FF") ? "." : "#"
+      }
+      END { for (y = 0; y < 20; y++) { line = ""; for (x = 0; x < 10; x++) line = line cell[y, x]; print line } }'
+}
+
+# banner_rows PNG: for each board row 0 to 19, the share of its pixels in the banner's colour.
+banner_rows() {
+  convert "$1" -crop "$((10 * C))x$((20 * C))+${BL}+${BT}" +repage -alpha off \
+    -fill black +opaque "rgb($BANNER)" -fill white -opaque "rgb($BANNER)" -colorspace gray -scale '1x20!' -depth 16 txt:- |
+    awk -F'[(),]+' 'NR > 1 { printf "%.2f\n", $2 / 65535 }'
+}
+
+# banner_top PNG: the top board row of the GAME OVER banner, or nothing when none is shown.
+banner_top() {
+  banner_rows "$1" | awk '$1 >= 0.3 { print NR - 1; exit }'
+}
+
+# activate WID: gives the window the input focus (as a click on it would).
+activate() {
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+    timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+}
+
 # press WID KEY...: keys through the X test extension, as a player types them.
 press() {
-  local wid=$1; shift
-  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus --sync "$wid" >/dev/null 2>&1 || true
-  xdotool key --delay 40 "$@"
+  local wid=$1
+  shift
+  activate "$wid"
+  xdotool key --delay "${KEY_DELAY:-40}" "$@"
 }
 
 # click WID X Y: a left click at client position (X, Y).
@@ -101,26 +217,80 @@ click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-# wait_exit [SECONDS]: waits for the game to end; prints its exit code.
+# wait_exit [SECONDS]: waits for the game to end and sets EXIT_CODE.
 wait_exit() {
-  local limit=${1:-10} i
-  for i in $(seq $((limit * 20))); do
+  local end=$((SECONDS + ${1:-10}))
+  while ((SECONDS < end)); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
-      local rc=0
-      wait "$GAME_PID" || rc=$?
+      EXIT_CODE=0
+      wait "$GAME_PID" || EXIT_CODE=$?
       GAME_PID=""
-      echo "$rc"
       return 0
     fi
     sleep 0.05
   done
-  fail "the game did not end within ${limit}s"
+  fail "the game did not end within ${1:-10}s"
 }
 
-# store_value SECTION NAME: the quoted string value of the settings file, or nothing.
-store_value() {
+# kill_game SIGNAL: sends the signal and reaps the game.
+kill_game() {
+  kill "-$1" "$GAME_PID" 2>/dev/null || true
+  wait_exit 10
+}
+
+# write_store: the settings file from standard input, CRLF and encoding as given.
+write_store() { cat >"$STORE"; }
+
+# store_text: the settings file as UTF-8 text with LF line ends, whatever its encoding.
+store_text() {
   [[ -f "$STORE" ]] || return 0
-  awk -v sec="[HKEY_CURRENT_USER\\\\Software\\\\Velmoc\\\\Brikkon\\\\$1]" -v name="\"$2\"" '
+  if [[ "$(head -c2 "$STORE" | od -An -tx1 | tr -d ' ')" == fffe ]]; then
+    tail -c +3 "$STORE" | iconv -f UTF-16LE -t UTF-8
+  else
+    sed '1s/^\xEF\xBB\xBF//' "$STORE"
+  fi | tr -d '\r'
+}
+
+# store_value SECTION NAME: the string value of the settings file, unescaped; nothing
+# when it is absent (store_has tells the two apart).
+store_value() {
+  store_text | awk -v sec="[$STORE_KEY\\$1]" -v name="\"$2\"" '
     /^\[/ { insec = ($0 == sec); next }
-    insec && index($0, name "=") == 1 { v = substr($0, length(name) + 2); gsub(/^"|"$/, "", v); print v }' "$STORE"
+    insec && index($0, name "=\"") == 1 {
+      v = substr($0, length(name) + 3); sub(/"$/, "", v)
+      out = ""
+      for (i = 1; i <= length(v); i++) {
+        ch = substr(v, i, 1)
+        if (ch == "\\" && i < length(v)) { i++; ch = substr(v, i, 1) }
+        out = out ch
+      }
+      print out
+    }'
+}
+
+# store_has SECTION NAME: true when the section holds a value of that name (of any type).
+store_has() {
+  store_text | awk -v sec="[$STORE_KEY\\$1]" -v name="\"$2\"" '
+    /^\[/ { insec = ($0 == sec); next }
+    insec && index($0, name "=") == 1 { found = 1 }
+    END { exit !found }'
+}
+
+# expect_value SECTION NAME VALUE: fails unless the stored value is exactly VALUE.
+expect_value() {
+  local got
+  got=$(store_value "$1" "$2")
+  [[ "$got" == "$3" ]] || fail "[$1] \"$2\" is '$got', expected '$3'"$'\n'"$(store_text)"
+}
+
+# wait_game_view WID [SECONDS]: waits until a frame shows the board (mostly blue).
+wait_game_view() {
+  local end=$((SECONDS + ${2:-10})) png share
+  while ((SECONDS < end)); do
+    png=$(shot "$1" wait)
+    share=$(colour_share "$png" "$BL" "$BT" "$((10 * C))" "$((20 * C))" "$BLUE")
+    awk -v s="$share" 'BEGIN { exit !(s >= 0.5) }' && return 0
+    sleep 0.1
+  done
+  fail "no frame showed the board within ${2:-10}s"
 }

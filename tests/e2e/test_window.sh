@@ -11,13 +11,12 @@ note "window $wid at $WIN_X,$WIN_Y size ${WIN_W}x$WIN_H"
 [[ "$WIN_W" == 536 && "$WIN_H" == 348 ]] || fail "client area is ${WIN_W}x$WIN_H, not 536x348"
 shot "$wid" first-window >/dev/null
 press "$wid" alt+F4
-rc=$(wait_exit 10)
-[[ "$rc" == 0 ]] || fail "closing the window ended the game with code $rc"
+wait_exit 10
+[[ "$EXIT_CODE" == 0 ]] || fail "closing the window ended the game with code $EXIT_CODE"
 
 start_game
 wid=$(wait_window Brikkon)
-kill -TERM "$GAME_PID"
-rc=$(wait_exit 10)
-[[ "$rc" == 0 ]] || fail "SIGTERM ended the game with code $rc"
+kill_game TERM
+[[ "$EXIT_CODE" == 0 ]] || fail "SIGTERM ended the game with code $EXIT_CODE"
 [[ -n "$(store_value Options Sound)" ]] || fail "the options were not saved on SIGTERM"
 note "ok"
