@@ -13,6 +13,8 @@ namespace {
 // A font's line height is roughly 1.2 times its size: sizes beyond this bound are never needed.
 constexpr int MaxLineHeight = 2000;
 constexpr int DefaultLineHeight = 13;
+// Letters that reach highest and lowest in the scripts of players' names.
+constexpr const char* TallestGlyphs = "\xC3\x85\xC3\x89|()[]{}gjpqy";  // ÅÉ|()[]{}gjpqy
 
 struct TFontFile {
   std::string Path;
@@ -86,17 +88,21 @@ class TFontCache {
     return Found->second;
   }
 
-  // The largest size whose line height does not exceed Height (1 when even size 1 is taller).
+  // The largest size whose line is not taller than Height (1 when even size 1 is). A line is as
+  // tall as the font says (TTF_FontHeight) or as its tallest glyphs reach, whichever is more: at
+  // some sizes the rounding of the outlines lets a bar or a descender poke one pixel further.
   static int SizeForLineHeight(const TFontFile& File, int Height) {
     TTF_Font* Probe = TTF_OpenFontIndex(File.Path.c_str(), Height, File.Index);
     if (Probe == nullptr) return 0;
     const auto LineAt = [Probe](int Size) {
       TTF_SetFontSize(Probe, Size);
-      return TTF_FontHeight(Probe);
+      int Ink = 0;
+      if (TTF_SizeUTF8(Probe, TallestGlyphs, nullptr, &Ink) != 0) Ink = 0;
+      return std::max(TTF_FontHeight(Probe), Ink);
     };
-    // Line heights grow with the size; a line is never shorter than half the size.
-    int Low = 1;           // the answer is at least this
-    int High = 2 * Height;  // and at most this
+    // Lines grow with the size, and a line is never shorter than half the size.
+    int Low = 1;
+    int High = 2 * Height;
     while (Low < High) {
       const int Middle = Low + (High - Low + 1) / 2;
       if (LineAt(Middle) <= Height)

@@ -15,7 +15,7 @@ namespace {
 // (a cell, a digit, a button, the well, the banner); a window being resized asks for more, but
 // every resize restores the list, which drops them all. This bound only guards against surprises.
 constexpr std::size_t MaxScaledCopies = 8;
-// Larger targets (a picture drawn far beyond the surface) are scaled while copying instead of cached.
+// Larger targets (a picture drawn far beyond the surface) are scaled pixel by pixel, only where visible.
 constexpr long long MaxCachedPixels = 16LL * 1024 * 1024;
 
 }  // namespace
@@ -66,14 +66,41 @@ struct TPictureCollectionItem::TNative {
     if (Rect.Right <= 0 || Rect.Bottom <= 0 || Rect.Left >= Target->w || Rect.Top >= Target->h) return;
     const long long Width = static_cast<long long>(Rect.Right) - Rect.Left;
     const long long Height = static_cast<long long>(Rect.Bottom) - Rect.Top;
-    SDL_Rect At{Rect.Left, Rect.Top, static_cast<int>(Width), static_cast<int>(Height)};
     if (Width * Height <= MaxCachedPixels) {
+      SDL_Rect At{Rect.Left, Rect.Top, static_cast<int>(Width), static_cast<int>(Height)};
       if (SDL_Surface* Copy = ScaledCopy(At.w, At.h)) {
         SDL_BlitSurface(Copy, nullptr, Target, &At);
         return;
       }
     }
-    SDL_BlitScaled(Display, nullptr, Target, &At);
+    DrawNearest(Target, Rect);
+  }
+
+  // The visible part of a huge target, each pixel taken from the source pixel under its corner.
+  void DrawNearest(SDL_Surface* Target, const TRect& Rect) const {
+    const long long Width = static_cast<long long>(Rect.Right) - Rect.Left;
+    const long long Height = static_cast<long long>(Rect.Bottom) - Rect.Top;
+    const int Left = std::max(Rect.Left, 0);
+    const int Top = std::max(Rect.Top, 0);
+    const int Right = std::min(Rect.Right, Target->w);
+    const int Bottom = std::min(Rect.Bottom, Target->h);
+    const bool SameLayout = Display->format->format == Target->format->format;
+    for (int Y = Top; Y < Bottom; ++Y) {
+      const long long SourceY = (Y - static_cast<long long>(Rect.Top)) * Display->h / Height;
+      const auto* From = static_cast<const Uint8*>(Display->pixels) + SourceY * Display->pitch;
+      auto* To = static_cast<Uint8*>(Target->pixels) + static_cast<std::ptrdiff_t>(Y) * Target->pitch;
+      for (int X = Left; X < Right; ++X) {
+        const long long SourceX = (X - static_cast<long long>(Rect.Left)) * Display->w / Width;
+        Uint32 Value = 0;
+        SDL_memcpy(&Value, From + SourceX * 4, 4);
+        if (!SameLayout) {
+          Uint8 R = 0, G = 0, B = 0;
+          SDL_GetRGB(Value, Display->format, &R, &G, &B);
+          Value = SDL_MapRGB(Target->format, R, G, B);
+        }
+        SDL_memcpy(To + static_cast<std::ptrdiff_t>(X) * 4, &Value, 4);
+      }
+    }
   }
 };
 

@@ -1,0 +1,175 @@
+// The canvas of a drawing surface: text in a filled rectangle, clipped to it, at a line height
+// given in pixels, in the installed substitute of "MS Sans Serif".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DXDraws.h"
+#include "detail/FontResolver.h"
+#include "draw_test_support.h"
+
+namespace {
+
+using drawtest::CountOther;
+using drawtest::CountOtherOutside;
+
+constexpr std::uint32_t White = 0xFFFFFF;
+
+// Where the canvas wrote anything but Background.
+struct TInk {
+  int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;  // right and bottom outside
+  bool Any() const { return Right >= 0; }
+};
+
+TInk InkOf(const TDirectDrawSurface& Surface, std::uint32_t Background) {
+  TInk Ink;
+  for (int Y = 0; Y < Surface.Height(); ++Y)
+    for (int X = 0; X < Surface.Width(); ++X)
+      if (Surface.Pixel(X, Y) != Background) {
+        Ink.Left = std::min(Ink.Left, X);
+        Ink.Top = std::min(Ink.Top, Y);
+        Ink.Right = std::max(Ink.Right, X + 1);
+        Ink.Bottom = std::max(Ink.Bottom, Y + 1);
+      }
+  return Ink;
+}
+
+class CanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Surface.SetSize(400, 120);
+    Surface.Fill(White);
+    Canvas().Brush.Color = clBlack;
+    Canvas().Font.Color = clRed;
+  }
+  TCanvas& Canvas() { return Surface.Canvas(); }
+  TDirectDrawSurface Surface;
+};
+
+TEST_F(CanvasTest, TextRectFillsItsRectangleWithTheBrushAndWritesInTheFontColour) {
+  const TRect Box = Rect(20, 10, 300, 40);
+  Canvas().Font.Height = 24;
+  Canvas().TextRect(Box, 20, 10, "1: Ann");
+  EXPECT_EQ(CountOtherOutside(Surface, Box, White), 0);
+  int Red = 0, Black = 0;
+  for (int Y = Box.Top; Y < Box.Bottom; ++Y)
+    for (int X = Box.Left; X < Box.Right; ++X) {
+      const std::uint32_t Colour = Surface.Pixel(X, Y);
+      if (Colour == 0xFF0000) ++Red;
+      if (Colour == 0x000000) ++Black;
+      // Smoothed edges mix the font colour into the brush: never any green or blue.
+      ASSERT_EQ(Colour & 0x00FFFF, 0u) << X << "," << Y;
+    }
+  EXPECT_GT(Red, 0);
+  EXPECT_GT(Black, Red);
+  // Without text the rectangle is only filled.
+  Canvas().Brush.Color = RGBColor(0, 0, 255);
+  Canvas().TextRect(Rect(0, 50, 10, 60), 0, 50, "");
+  EXPECT_EQ(CountOther(Surface, Rect(0, 50, 10, 60), 0x0000FF), 0);
+}
+
+TEST_F(CanvasTest, TextIsClippedToTheRectangle) {
+  // Text that starts left of its box and runs far past its right edge.
+  Canvas().Font.Height = 30;
+  const TRect Box = Rect(40, 20, 90, 45);
+  Canvas().TextRect(Box, 25, 15, "WWWWWWWWWWWWWWWW");
+  EXPECT_EQ(CountOtherOutside(Surface, Box, White), 0);
+  EXPECT_TRUE(InkOf(Surface, White).Any());
+}
+
+TEST_F(CanvasTest, AFontHeightOfNPixelsMakesALineNPixelsHigh) {
+  for (int Height : {10, 13, 16, 23, 40, 60}) {
+    Surface.Fill(White);
+    Canvas().Brush.Color = clWhite;
+    Canvas().Font.Height = Height;
+    // Capitals, descenders and brackets: the full height of a line.
+    Canvas().TextRect(Rect(0, 0, 400, 120), 5, 10, "Hgjpqy|()[]");
+    const TInk Ink = InkOf(Surface, White);
+    ASSERT_TRUE(Ink.Any()) << Height;
+    EXPECT_GE(Ink.Top, 10) << Height;
+    EXPECT_LE(Ink.Bottom, 10 + Height) << Height;
+    // And the size chosen is not much smaller: the brackets reach over most of the line.
+    EXPECT_LE(Ink.Top, 10 + Height / 4) << Height;
+    EXPECT_GE(Ink.Bottom, 10 + Height * 3 / 4) << Height;
+  }
+}
+
+TEST_F(CanvasTest, TextWidthGrowsWithTheTextAndHoldsItsInk) {
+  Canvas().Font.Height = 20;
+  EXPECT_EQ(Canvas().TextWidth(""), 0);
+  const int One = Canvas().TextWidth("1");
+  EXPECT_GT(One, 0);
+  EXPECT_GT(Canvas().TextWidth("12"), One);
+  EXPECT_GT(Canvas().TextWidth("12345"), Canvas().TextWidth("1234"));
+  // A score is right-aligned by its width: its ink must end within that width.
+  for (const std::string Text : {"12345", "-7", "0", "Wolfgang"}) {
+    Surface.Fill(White);
+    Canvas().Brush.Color = clWhite;
+    const int Width = Canvas().TextWidth(Text);
+    Canvas().TextRect(Rect(0, 0, 400, 120), 100, 10, Text);
+    const TInk Ink = InkOf(Surface, White);
+    ASSERT_TRUE(Ink.Any()) << Text;
+    EXPECT_GE(Ink.Left, 100) << Text;
+    EXPECT_LE(Ink.Right, 100 + Width) << Text;
+  }
+  const int Small = Canvas().TextWidth("12345");
+  Canvas().Font.Height = 40;
+  EXPECT_GT(Canvas().TextWidth("12345"), Small);
+}
+
+TEST_F(CanvasTest, NamesInOtherScriptsAreDrawn) {
+  Canvas().Font.Height = 20;
+  for (const std::string Name : {"Zoë Ångström", "Ωμέγα", "Пётр", "אבג"}) {
+    Surface.Fill(White);
+    Canvas().Brush.Color = clWhite;
+    Canvas().TextRect(Rect(0, 0, 400, 120), 0, 0, Name);
+    EXPECT_TRUE(InkOf(Surface, White).Any()) << Name;
+    EXPECT_GT(Canvas().TextWidth(Name), 0) << Name;
+  }
+}
+
+TEST_F(CanvasTest, MissingGlyphsAndBrokenTextNeverFail) {
+  Canvas().Font.Height = 20;
+  const std::vector<std::string> Texts = {
+      "\xF0\x9F\x98\x80 \xF0\x9F\x80\x84",  // pictographs the font may lack
+      "\xF4\x8F\xBF\xBF",                   // the last code point, unassigned
+      "\xC3\x28", "\x80\x80", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF\xFE\xFD",
+      std::string("a\0b", 3), "\x01\x02\x1B[31m", std::string(300, 'M')};
+  for (const std::string& Text : Texts) {
+    const TRect Box = Rect(0, 30, 200, 60);
+    Canvas().Brush.Color = clBlack;
+    Canvas().TextRect(Box, 0, 30, Text);
+    EXPECT_EQ(Surface.Pixel(199, 59) & 0x00FFFF, 0u);
+    EXPECT_GE(Canvas().TextWidth(Text), 0);
+  }
+}
+
+TEST_F(CanvasTest, TheCanvasWorksAgainAfterRelease) {
+  Canvas().Font.Height = 20;
+  Canvas().TextRect(Rect(0, 0, 100, 30), 0, 0, "Ann");
+  Canvas().Release();
+  Surface.Fill(White);
+  Canvas().TextRect(Rect(0, 0, 100, 30), 0, 0, "Ann");
+  EXPECT_EQ(CountOtherOutside(Surface, Rect(0, 0, 100, 30), White), 0);
+  EXPECT_TRUE(InkOf(Surface, 0x000000).Any());
+}
+
+TEST(CanvasText, BrokenUtf8IsReplacedCharacterByCharacter) {
+  const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+  const struct {
+    std::string In, Out;
+  } Cases[] = {
+      {"Zoë 名前 \xF0\x9F\x98\x80", "Zoë 名前 \xF0\x9F\x98\x80"},
+      {"\xC3\x28", R + "("},
+      {"a\x80z", "a" + R + "z"},
+      {"\xE2\x82", R + R},
+      {"\xC0\xAF", R + R},              // overlong '/'
+      {"\xED\xA0\x80", R + R + R},      // a surrogate half
+      {"\xF4\x90\x80\x80", R + R + R + R},  // beyond U+10FFFF
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(SanitizeUtf8(Case.In), Case.Out) << Case.In;
+}
+
+}  // namespace
