@@ -1,6 +1,7 @@
-// Area-averaging scaler for the picture list's cached copies.
+// The scaler behind the picture list's cached copies: area averaging to shrink, linear to enlarge.
 #include "detail/Resample.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -13,10 +14,10 @@ struct TTap {
   float Weight;
 };
 
-// For each of TargetSize target pixels, the source pixels it covers and their shares (summing to 1).
-// Target pixel o covers [o·S/T, (o+1)·S/T) of the source; counted in units of 1/T, that is
+// Shrinking: for each of TargetSize target pixels, the source pixels it covers and their shares
+// (summing to 1). Target pixel o covers [o·S/T, (o+1)·S/T) of the source; counted in units of 1/T, that is
 // [o·S, (o+1)·S), and source pixel s covers [s·T, (s+1)·T).
-std::vector<std::vector<TTap>> Taps(int SourceSize, int TargetSize) {
+std::vector<std::vector<TTap>> AreaTaps(int SourceSize, int TargetSize) {
   std::vector<std::vector<TTap>> Result(static_cast<std::size_t>(TargetSize));
   const long long S = SourceSize;
   const long long T = TargetSize;
@@ -32,6 +33,33 @@ std::vector<std::vector<TTap>> Taps(int SourceSize, int TargetSize) {
     }
   }
   return Result;
+}
+
+// Enlarging: each target pixel's centre, mapped into the source, blends the two nearest source
+// pixels linearly (the edges repeat the outermost pixel).
+std::vector<std::vector<TTap>> LinearTaps(int SourceSize, int TargetSize) {
+  std::vector<std::vector<TTap>> Result(static_cast<std::size_t>(TargetSize));
+  for (int O = 0; O < TargetSize; ++O) {
+    const double Centre = (O + 0.5) * SourceSize / TargetSize - 0.5;
+    int Below = static_cast<int>(std::floor(Centre));
+    double Share = Centre - Below;
+    if (Below < 0) {
+      Below = 0;
+      Share = 0;
+    }
+    if (Below >= SourceSize - 1) {
+      Below = SourceSize - 1;
+      Share = 0;
+    }
+    auto& Taps = Result[static_cast<std::size_t>(O)];
+    Taps.push_back(TTap{Below, static_cast<float>(1.0 - Share)});
+    if (Share > 0) Taps.push_back(TTap{Below + 1, static_cast<float>(Share)});
+  }
+  return Result;
+}
+
+std::vector<std::vector<TTap>> TapsFor(int SourceSize, int TargetSize) {
+  return TargetSize > SourceSize ? LinearTaps(SourceSize, TargetSize) : AreaTaps(SourceSize, TargetSize);
 }
 
 Uint32 PixelAt(const SDL_Surface* Surface, int X, int Y) {
@@ -61,7 +89,7 @@ SDL_Surface* ResampleSurface(SDL_Surface* Source, int Width, int Height) {
   const int SourceHeight = Source->h;
 
   // Across first: every source row is reduced to Width pixels of three channels.
-  const auto Across = Taps(SourceWidth, Width);
+  const auto Across = TapsFor(SourceWidth, Width);
   std::vector<float> Rows(static_cast<std::size_t>(SourceHeight) * static_cast<std::size_t>(Width) * 3);
   for (int Y = 0; Y < SourceHeight; ++Y) {
     float* Out = &Rows[static_cast<std::size_t>(Y) * static_cast<std::size_t>(Width) * 3];
@@ -81,7 +109,7 @@ SDL_Surface* ResampleSurface(SDL_Surface* Source, int Width, int Height) {
   }
 
   // Then down: the reduced rows are combined into Height target rows.
-  const auto Down = Taps(SourceHeight, Height);
+  const auto Down = TapsFor(SourceHeight, Height);
   for (int Y = 0; Y < Height; ++Y) {
     Uint8* Out = static_cast<Uint8*>(Target->pixels) + static_cast<std::ptrdiff_t>(Y) * Target->pitch;
     for (int X = 0; X < Width; ++X) {

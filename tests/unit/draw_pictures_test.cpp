@@ -21,8 +21,16 @@ constexpr std::uint32_t Green = 0x00FF00;
 constexpr std::uint32_t Blue = 0x0000FF;
 constexpr std::uint32_t Black = 0x000000;
 
-// Red and green on top, blue and black below: black must cover what lies beneath.
-const std::vector<std::uint8_t> Quadrants = MakeBmp(2, 2, 24, {Red, Green, Blue, Black});
+// 8 × 8 pixels: red and green quarters on top, blue and black below; black must cover what lies
+// beneath. Drawn at half size every target pixel lies within one quarter, so the colours stay exact
+// whatever the scaling filter.
+std::vector<std::uint8_t> MakeQuadrants() {
+  std::vector<std::uint32_t> Pixels;
+  for (int Y = 0; Y < 8; ++Y)
+    for (int X = 0; X < 8; ++X) Pixels.push_back(Y < 4 ? (X < 4 ? Red : Green) : (X < 4 ? Blue : Black));
+  return MakeBmp(8, 8, 24, Pixels);
+}
+const std::vector<std::uint8_t> Quadrants = MakeQuadrants();
 
 class PictureTest : public ::testing::Test {
  protected:
@@ -35,8 +43,8 @@ class PictureTest : public ::testing::Test {
 
 TEST_F(PictureTest, ScaledDrawIsOpaqueAndStaysInsideItsRectangle) {
   TPictureCollectionItem Item("Quadrants", Quadrants);
-  EXPECT_EQ(Item.Width(), 2);
-  EXPECT_EQ(Item.Height(), 2);
+  EXPECT_EQ(Item.Width(), 8);
+  EXPECT_EQ(Item.Height(), 8);
   Item.Restore(Surface);
   ASSERT_TRUE(Item.Loaded());
   Item.StretchDraw(Surface, Rect(2, 2, 6, 6), 0);
@@ -130,13 +138,15 @@ TEST_F(PictureTest, PalettedPicturesShowTheirPaletteColours) {
   TPictureCollectionItem FourBit("Four", Four);
   EightBit.Restore(Surface);
   FourBit.Restore(Surface);
-  EightBit.StretchDraw(Surface, Rect(0, 0, 6, 2), 0);
-  FourBit.StretchDraw(Surface, Rect(0, 5, 4, 6), 0);
-  EXPECT_EQ(CountOther(Surface, Rect(0, 0, 2, 2), 0xA0B0C0), 0);
-  EXPECT_EQ(CountOther(Surface, Rect(2, 0, 4, 2), 0x102030), 0);
-  EXPECT_EQ(CountOther(Surface, Rect(4, 0, 6, 2), 0x405060), 0);
-  EXPECT_EQ(CountOther(Surface, Rect(0, 5, 2, 6), 0x0000FF), 0);
-  EXPECT_EQ(CountOther(Surface, Rect(2, 5, 4, 6), 0x800000), 0);
+  // At their own size: what is checked is the palette, not the scaling.
+  EightBit.StretchDraw(Surface, Rect(0, 0, 3, 1), 0);
+  FourBit.StretchDraw(Surface, Rect(0, 5, 2, 6), 0);
+  EXPECT_EQ(Surface.Pixel(0, 0), 0xA0B0C0u);
+  EXPECT_EQ(Surface.Pixel(1, 0), 0x102030u);
+  EXPECT_EQ(Surface.Pixel(2, 0), 0x405060u);
+  EXPECT_EQ(Surface.Pixel(0, 5), 0x0000FFu);
+  EXPECT_EQ(Surface.Pixel(1, 5), 0x800000u);
+  EXPECT_EQ(CountOtherOutside(Surface, Rect(0, 0, 3, 1), White), 2);
 }
 
 TEST(PictureCollection, ItemsByIndexAndTheirColourTable) {
