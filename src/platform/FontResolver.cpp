@@ -23,7 +23,6 @@ struct TFontFile {
 
 TFontFile LookUp(const std::string& Family) {
   TFontFile Result;
-  if (FcInit() == FcFalse) return Result;
   FcPattern* Pattern = FcPatternCreate();
   FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
   FcPatternAddInteger(Pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
@@ -56,6 +55,8 @@ class TFontCache {
     for (auto& Entry : FFonts)
       if (Entry.second != nullptr) TTF_CloseFont(Entry.second);
     if (FOwnsTtf) TTF_Quit();
+    // Nothing else in the program uses fontconfig: its configuration goes with the fonts.
+    if (FFontconfig) FcFini();
   }
   TFontCache(const TFontCache&) = delete;
   TFontCache& operator=(const TFontCache&) = delete;
@@ -81,7 +82,8 @@ class TFontCache {
   const TFontFile& FileOf(const std::string& Family) {
     auto Found = FFiles.find(Family);
     if (Found == FFiles.end()) {
-      Found = FFiles.emplace(Family, LookUp(Family)).first;
+      if (!FFontconfig) FFontconfig = FcInit() == FcTrue;
+      Found = FFiles.emplace(Family, FFontconfig ? LookUp(Family) : TFontFile{}).first;
       if (Found->second.Path.empty())
         std::fprintf(stderr, "Brikkon: no font found for \"%s\"; text is left out\n", Family.c_str());
     }
@@ -117,6 +119,7 @@ class TFontCache {
   }
 
   bool FOwnsTtf = false;
+  bool FFontconfig = false;
   std::map<std::string, TFontFile> FFiles;
   std::map<std::pair<std::string, int>, TTF_Font*> FFonts;
 };
