@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "DXDraws.h"
 #include "ExtCtrls.h"
@@ -22,18 +22,25 @@ TApplication::TApplication() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Audio is started separately by the sound component: a failing sound device must not
   // take the display down with it.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    throw Exception(std::string("Brikkon needs a graphical session to run (an X11 or Wayland desktop, or Xvfb), "
-                                "but no display could be opened: ") +
-                    SDL_GetError());
+  const std::string NoDisplay =
+      "Brikkon needs a graphical session to run (an X11 or Wayland desktop, or Xvfb), but no display could be "
+      "opened";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw Exception(NoDisplay + ": " + SDL_GetError());
+  // Without a display SDL falls back to drivers that draw nowhere; the game would run
+  // unseen. They are taken only when asked for by name (the tests do).
+  const std::string Driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const char* Requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((Driver == "offscreen" || Driver == "dummy") &&
+      (Requested == nullptr || std::string(Requested).find(Driver) == std::string::npos)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw Exception(NoDisplay + ".");
   }
   // The X11 driver presents a window surface through shared memory when told not to
   // emulate it with the OpenGL stack, which would cost ten times the memory. Other
   // drivers (Wayland) have no such framebuffer: there the hint would make the window
   // surface fail, so SDL's default stays. The hint is read when a window surface is
   // first made, so setting it after start-up is in time.
-  const char* Driver = SDL_GetCurrentVideoDriver();
-  if (Driver != nullptr && std::strcmp(Driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (Driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SDL starts with text input on; only the name prompt wants it.
   SDL_StopTextInput();
   // Nothing follows the mouse: not waking up for every motion keeps the loop asleep.
