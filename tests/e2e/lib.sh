@@ -31,7 +31,7 @@ fail() {
   fi
   exit 1
 }
-note() { echo "-- $*"; }
+note() { echo "-- [${SECONDS}s] $*"; }
 
 stop_x() {
   [[ -n "$WM_PID" ]] && kill "$WM_PID" 2>/dev/null || true
@@ -66,11 +66,27 @@ start_x() {
   export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
   WM_PID=$!
-  for i in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-    sleep 0.05
-  done
+  wait_wm_ready
   read -r SCR_W SCR_H < <(xwininfo -root | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
+}
+
+# wait_wm_ready: returns once the window manager manages new windows. Its supporting-WM
+# mark appears before it handles map requests, and a window mapped in between may stay
+# unmapped for good; so a probe window is mapped until the manager takes it.
+wait_wm_ready() {
+  local attempt i probe
+  for attempt in 1 2 3 4 5; do
+    xmessage -title brikkon-wm-probe -timeout 10 probe >/dev/null 2>&1 &
+    probe=$!
+    for i in $(seq 40); do
+      xprop -name brikkon-wm-probe WM_STATE 2>/dev/null | grep -q 'window state: Normal' && break
+      sleep 0.05
+    done
+    kill "$probe" 2>/dev/null || true
+    wait "$probe" 2>/dev/null || true
+    ((i < 40)) && return 0
+  done
+  fail "the window manager did not start managing windows"
 }
 
 # start_game [VAR=value...]: the program in the background (sound on SDL's dummy driver
@@ -111,7 +127,7 @@ wait_window() {
     game_running || fail "the game ended while waiting for a window named '$name'"
     sleep 0.05
   done
-  fail "no window named '$name' within ${limit}s"
+  fail "no window named '$name' within ${limit}s; named windows:"$'\n'"$(xwininfo -root -tree | grep -v 'has no name')"
 }
 
 # wait_gone ID [SECONDS]: waits until the window is no longer mapped.
@@ -162,11 +178,16 @@ pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
 }
 
+# only_colour R,G,B: ImageMagick options that turn the pixels of exactly that colour white
+# and all others black (a grey image whose mean is their share).
+only_colour() {
+  echo "-fill rgb(1,2,3) +opaque rgb($1) -fill white -opaque rgb($1) -fill black -opaque rgb(1,2,3) -colorspace gray"
+}
+
 # colour_share PNG X Y W H R,G,B: the share (0 to 1, two decimals) of the rectangle's pixels
 # that have exactly that colour.
 colour_share() {
-  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -alpha off \
-    -fill black +opaque "rgb($6)" -fill white -opaque "rgb($6)" -colorspace gray -format '%[fx:mean]' info: |
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -alpha off $(only_colour "$6") -format '%[fx:mean]' info: |
     awk '{ printf "%.2f\n", $1 }'
 }
 
@@ -180,22 +201,23 @@ board_grid() {
   convert "$1" -crop "$((10 * C))x$((20 * C))+${BL}+${BT}" +repage -alpha off -scale '10x20!' -depth 8 txt:- |
     awk -F'[,: ]+' 'NR > 1 {
         x = $1; y = $2
-        match($0, /#[0-9A-Fa-f]{6}/); hex = toupper(substr($0, RSTART + 1, 6))
+        hex = toupper(substr($0, index($0, "#") + 1, 6))
         cell[y, x] = (hex == "0000FF") ? "." : "#"
       }
       END { for (y = 0; y < 20; y++) { line = ""; for (x = 0; x < 10; x++) line = line cell[y, x]; print line } }'
 }
 
-# banner_rows PNG: for each board row 0 to 19, the share of its pixels in the banner's colour.
+# banner_rows PNG: for each board row 0 to 19, the share of its pixels in the banner's face
+# colour (about a third where the banner lies: its lettering and bevel take the rest).
 banner_rows() {
   convert "$1" -crop "$((10 * C))x$((20 * C))+${BL}+${BT}" +repage -alpha off \
-    -fill black +opaque "rgb($BANNER)" -fill white -opaque "rgb($BANNER)" -colorspace gray -scale '1x20!' -depth 16 txt:- |
-    awk -F'[(),]+' 'NR > 1 { printf "%.2f\n", $2 / 65535 }'
+    $(only_colour "$BANNER") -scale '1x20!' -depth 16 txt:- |
+    awk -F'[(),]+' 'NR > 1 { printf "%.2f\n", $3 / 65535 }'
 }
 
 # banner_top PNG: the top board row of the GAME OVER banner, or nothing when none is shown.
 banner_top() {
-  banner_rows "$1" | awk '$1 >= 0.3 { print NR - 1; exit }'
+  banner_rows "$1" | awk '$1 >= 0.2 { print NR - 1; exit }'
 }
 
 # activate WID: gives the window the input focus (as a click on it would).
@@ -293,4 +315,54 @@ wait_game_view() {
     sleep 0.1
   done
   fail "no frame showed the board within ${2:-10}s"
+}
+
+# grid_cells PNG: the occupied squares of the board as "x,y" (column, row) words, sorted.
+grid_cells() {
+  board_grid "$1" | awk '{ for (x = 1; x <= 10; x++) if (substr($0, x, 1) == "#") print (x - 1) "," (NR - 1) }' |
+    sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+# moved_cells "CELLS" DX DY: the squares moved by (DX, DY), sorted.
+moved_cells() {
+  tr ' ' '\n' <<<"$1" | awk -F, -v dx="$2" -v dy="$3" 'NF == 2 { print ($1 + dx) "," ($2 + dy) }' | sort | tr '\n' ' ' |
+    sed 's/ $//'
+}
+
+# turned_cells "CELLS" PX PY: the squares turned a quarter counter-clockwise about (PX, PY)
+# as the game turns a block (rows count downward), sorted.
+turned_cells() {
+  tr ' ' '\n' <<<"$1" | awk -F, -v px="$2" -v py="$3" 'NF == 2 { print (px + ($2 - py)) "," (py - ($1 - px)) }' |
+    sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+# is_move_of "BEFORE" "AFTER" DX: true when AFTER is BEFORE moved DX columns, and perhaps
+# a few rows down (clock ticks between the two pictures, on a busy machine).
+is_move_of() {
+  local dy
+  for dy in 0 1 2 3; do [[ "$2" == "$(moved_cells "$1" "$3" "$dy")" ]] && return 0; done
+  return 1
+}
+
+# is_turn_of "BEFORE" "AFTER": true when AFTER is BEFORE turned about one of its squares,
+# and perhaps a few rows down.
+is_turn_of() {
+  local cell
+  for cell in $1; do
+    is_move_of "$(turned_cells "$1" "${cell%,*}" "${cell#*,}")" "$2" 0 && return 0
+  done
+  return 1
+}
+
+# wait_tick WID: returns right after a clock tick has moved the falling block (pictures
+# compared until the board changes); sets CELLS to the squares then shown.
+wait_tick() {
+  local before end
+  before=$(grid_cells "$(shot "$1" tick)")
+  end=$((SECONDS + 5))
+  while ((SECONDS < end)); do
+    CELLS=$(grid_cells "$(shot "$1" tick)")
+    [[ "$CELLS" != "$before" ]] && return 0
+  done
+  fail "the falling block did not move within 5s"
 }
