@@ -13,7 +13,8 @@
 std::string InputBox(const std::string& ACaption, const std::string& APrompt, const std::string& ADefault);
 
 // For tests of the game's windows: when set, InputBox opens no window and asks this
-// instead; a text is taken as typed and confirmed with OK, nothing as Cancel.
+// instead: a text is returned as it is, as if typed and confirmed with OK; nothing is
+// Cancel (InputBox returns the default).
 using TInputBoxHook =
     std::function<std::optional<std::string>(const std::string& ACaption, const std::string& APrompt,
                                               const std::string& ADefault)>;
