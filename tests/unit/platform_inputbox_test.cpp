@@ -1,0 +1,253 @@
+// The name prompt: its edit field counts characters (code points), not bytes, and holds
+// at most 255; the real prompt window on the dummy driver takes typed text, editing keys,
+// paste, Enter, Esc, its close box and clicks on its buttons, while the main window behind it
+// keeps its timer but gets no keys and no shortcuts.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ActnList.h"
+#include "Dialogs.h"
+#include "ExtCtrls.h"
+#include "Keys.h"
+#include "PlatformTestApp.h"
+#include "detail/EditText.h"
+#include "detail/InputBoxForm.h"
+
+namespace {
+
+const std::string Smile = "\xF0\x9F\x98\x80";  // U+1F600, four bytes
+const std::string EUmlaut = "\xC3\xAB";         // U+00EB, two bytes
+
+TEST(EditText, BackspaceAndTheCaretStepOverWholeCharacters) {
+  detail::TEditText Edit(255);
+  Edit.Insert("Zo" + EUmlaut);
+  Edit.Insert(Smile);
+  EXPECT_EQ(Edit.Length(), 4u);
+  Edit.Backspace();
+  EXPECT_EQ(Edit.Text(), "Zo" + EUmlaut);
+  Edit.Left();
+  Edit.Insert("x");
+  EXPECT_EQ(Edit.Text(), "Zox" + EUmlaut);
+  Edit.Right();
+  Edit.Backspace();
+  EXPECT_EQ(Edit.Text(), "Zox");
+  Edit.Home();
+  Edit.Delete();
+  Edit.Left();  // nothing left of the start
+  Edit.Insert(Smile);
+  EXPECT_EQ(Edit.Text(), Smile + "ox");
+  EXPECT_EQ(Edit.Caret(), 1u);
+  Edit.End();
+  Edit.Right();  // nothing right of the end
+  Edit.Delete();
+  EXPECT_EQ(Edit.Text(), Smile + "ox");
+  EXPECT_EQ(Edit.TextBeforeCaret(), Smile + "ox");
+}
+
+TEST(EditText, HoldsAtMost255Characters) {
+  detail::TEditText Edit(255);
+  EXPECT_FALSE(Edit.Insert(std::string(300, 'a')));
+  EXPECT_EQ(Edit.Text(), std::string(255, 'a'));
+  EXPECT_FALSE(Edit.Insert("b"));
+  EXPECT_EQ(Edit.Length(), 255u);
+
+  // The limit counts characters: 254 letters leave room for one emoji of four bytes.
+  Edit.SetText(std::string(254, 'a'));
+  EXPECT_FALSE(Edit.Insert(Smile + Smile));
+  EXPECT_EQ(Edit.Text(), std::string(254, 'a') + Smile);
+  Edit.Backspace();
+  EXPECT_EQ(Edit.Text(), std::string(254, 'a'));
+}
+
+TEST(EditText, LeavesOutControlCharactersAndBrokenUtf8) {
+  detail::TEditText Edit(255);
+  EXPECT_TRUE(Edit.Insert("a\tb\x7F" "c\xFF" "d\xC3" "e\xE2\x82" "f\xC0\xAF" "g\xED\xA0\x80" "h"));
+  EXPECT_EQ(Edit.Text(), "abcdefgh");
+}
+
+// The prompt over a main window with a timer and a Ctrl+N shortcut. Events for the prompt are
+// pushed before it opens (without a window: they go to the modal form) or, when they need
+// the prompt's window, from a tick of a timer that fires on the loop's first pass.
+class InputBoxTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    Main = NewForm("Brikkon");
+    NewGame.ShortCut = ShortCut('N', ssCtrl);
+    NewGame.OnExecute = [this](TObject*) { ++NewGames; };
+    Actions.Add(NewGame);
+    Main->ActionList = &Actions;
+    Main->OnKeyDown = [this](TObject*, std::uint16_t&, TShiftState) { ++MainKeys; };
+    GameTimer = std::make_unique<TTimer>();
+    GameTimer->SetInterval(500);
+    GameTimer->OnTimer = [this](TObject*) { ++GameTicks; };
+  }
+  void TearDown() override {
+    GameTimer.reset();
+    InsideTimer.reset();
+    PlatformTest::TearDown();
+  }
+
+  static void PushText(const std::string& Text) {
+    SDL_Event Event{};
+    Event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(Event.text.text, Text.c_str(), sizeof(Event.text.text));
+    SDL_PushEvent(&Event);
+  }
+  static void PushPromptKey(SDL_Keycode Sym, Uint16 Mod = KMOD_NONE) {
+    SDL_Event Event{};
+    Event.type = SDL_KEYDOWN;
+    Event.key.state = SDL_PRESSED;
+    Event.key.keysym.sym = Sym;
+    Event.key.keysym.scancode = SDL_GetScancodeFromKey(Sym);
+    Event.key.keysym.mod = Mod;
+    SDL_PushEvent(&Event);
+  }
+  static void PushClick(const detail::TInputBoxForm* Prompt, const TRect& Where) {
+    SDL_Event Event{};
+    Event.type = SDL_MOUSEBUTTONDOWN;
+    Event.button.windowID = WindowIdOf(Prompt);
+    Event.button.button = SDL_BUTTON_LEFT;
+    Event.button.state = SDL_PRESSED;
+    Event.button.clicks = 1;
+    Event.button.x = (Where.Left + Where.Right) / 2;
+    Event.button.y = (Where.Top + Where.Bottom) / 2;
+    SDL_PushEvent(&Event);
+  }
+
+  // Runs Inside once, with the open prompt, on the prompt loop's first pass; the clock then
+  // moves on 10 ms a pass so that the game's timer keeps coming due.
+  void WhilePromptIsOpen(std::function<void(detail::TInputBoxForm& Prompt)> Inside) {
+    InsideTimer = std::make_unique<TTimer>();
+    InsideTimer->SetInterval(1);
+    InsideTimer->OnTimer = [this, Inside](TObject*) {
+      auto* Prompt = dynamic_cast<detail::TInputBoxForm*>(App->ModalForm());
+      ASSERT_NE(Prompt, nullptr);
+      if (InsideTimer->Interval() == 1) {
+        InsideTimer->SetInterval(10);
+        Inside(*Prompt);
+      }
+      Clock.Advance(10);
+    };
+    Clock.Advance(1);
+  }
+
+  TDXForm* Main = nullptr;
+  TAction NewGame;
+  TActionList Actions;
+  std::unique_ptr<TTimer> GameTimer;
+  std::unique_ptr<TTimer> InsideTimer;
+  int NewGames = 0;
+  int MainKeys = 0;
+  int GameTicks = 0;
+};
+
+TEST_F(InputBoxTest, TypingAndEditingKeysMakeTheTextReturnedByOk) {
+  PushText("Zo" + EUmlaut);
+  PushText(Smile);
+  PushPromptKey(SDLK_BACKSPACE);  // the emoji, all four bytes
+  PushPromptKey(SDLK_LEFT);
+  PushText("x");
+  PushPromptKey(SDLK_HOME);
+  PushPromptKey(SDLK_DELETE);
+  PushPromptKey(SDLK_END);
+  PushText(" \"Q\" [\\]");
+  PushPromptKey(SDLK_RETURN);
+  EXPECT_EQ(InputBox("You have a high score !?", "Enter your name:", ""), "ox" + EUmlaut + " \"Q\" [\\]");
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  EXPECT_EQ(App->ModalForm(), nullptr);
+}
+
+TEST_F(InputBoxTest, EscapeReturnsTheDefault) {
+  PushText("typed");
+  PushPromptKey(SDLK_ESCAPE);
+  EXPECT_EQ(InputBox("Caption", "Prompt", "Default"), "Default");
+}
+
+TEST_F(InputBoxTest, TheDefaultIsEditedAndCapped) {
+  PushText("abc");  // no room left after 255 characters
+  PushPromptKey(SDLK_BACKSPACE);
+  PushText(Smile);
+  PushPromptKey(SDLK_KP_ENTER);
+  EXPECT_EQ(InputBox("Caption", "Prompt", std::string(300, 'n')), std::string(254, 'n') + Smile);
+}
+
+TEST_F(InputBoxTest, PasteTakesTheFirstLineAndWhatFits) {
+  SDL_SetClipboardText(("first " + Smile + "\nsecond line").c_str());
+  PushText("<");
+  PushPromptKey(SDLK_v, KMOD_LCTRL);
+  PushText(">");
+  PushPromptKey(SDLK_RETURN);
+  EXPECT_EQ(InputBox("Caption", "Prompt", ""), "<first " + Smile + ">");
+
+  SDL_SetClipboardText("0123456789");
+  PushPromptKey(SDLK_INSERT, KMOD_LSHIFT);
+  PushPromptKey(SDLK_RETURN);
+  EXPECT_EQ(InputBox("Caption", "Prompt", std::string(250, 'n')), std::string(250, 'n') + "01234");
+}
+
+TEST_F(InputBoxTest, OkAndCancelAnswerClicks) {
+  PushText("Ann");
+  WhilePromptIsOpen([](detail::TInputBoxForm& Prompt) { PushClick(&Prompt, Prompt.OkRect); });
+  EXPECT_EQ(InputBox("Caption", "Prompt", "Default "), "Default Ann");
+
+  PushText("Bob");
+  WhilePromptIsOpen([](detail::TInputBoxForm& Prompt) { PushClick(&Prompt, Prompt.CancelRect); });
+  EXPECT_EQ(InputBox("Caption", "Prompt", "Default"), "Default");
+}
+
+TEST_F(InputBoxTest, TheCloseBoxCancels) {
+  PushText("Ann");
+  WhilePromptIsOpen([](detail::TInputBoxForm& Prompt) { PushWindowEvent(&Prompt, SDL_WINDOWEVENT_CLOSE); });
+  EXPECT_EQ(InputBox("Caption", "Prompt", "Default"), "Default");
+}
+
+TEST_F(InputBoxTest, IsACentredWindowOfItsOwnModalForTheMainWindow) {
+  std::string Title;
+  int X = 0, Y = 0, Width = 0, Height = 0, DisplayWidth = 0, DisplayHeight = 0;
+  bool TextInput = false;
+  std::uint32_t EditColour = 0;
+  WhilePromptIsOpen([&](detail::TInputBoxForm& Prompt) {
+    SDL_Window* Window = Prompt.Native()->Window;
+    Title = SDL_GetWindowTitle(Window);
+    SDL_GetWindowPosition(Window, &X, &Y);
+    SDL_GetWindowSize(Window, &Width, &Height);
+    SDL_Rect Bounds{};
+    SDL_GetDisplayBounds(0, &Bounds);
+    DisplayWidth = Bounds.w;
+    DisplayHeight = Bounds.h;
+    TextInput = SDL_IsTextInputActive();
+    EditColour = Prompt.DXDraw.Surface()->Pixel(Prompt.EditRect.Right - 5, Prompt.EditRect.Top + 5);
+    // Keys and the shortcut for the main window go nowhere while the prompt is open.
+    PushKey(Main, SDLK_LEFT);
+    PushKey(Main, SDLK_n, KMOD_LCTRL);
+    PushWindowEvent(Main, SDL_WINDOWEVENT_CLOSE);
+  });
+  // The prompt stays open for 2 s of the game's time, then Enter.
+  GameTimer->OnTimer = [this](TObject*) {
+    if (++GameTicks == 4) PushPromptKey(SDLK_RETURN);
+  };
+  InputBox("You have a high score !?", "Enter your name:", "");
+  EXPECT_EQ(Title, "You have a high score !?");
+  EXPECT_EQ(X, (DisplayWidth - Width) / 2);
+  EXPECT_EQ(Y, (DisplayHeight - Height) / 2);
+  EXPECT_TRUE(TextInput);
+  EXPECT_EQ(EditColour, 0xFFFFFFu);
+  EXPECT_EQ(GameTicks, 4);
+  EXPECT_EQ(MainKeys, 0);
+  EXPECT_EQ(NewGames, 0);
+  EXPECT_FALSE(App->Terminated());
+  EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(InputBoxTest, TheHookAnswersWithoutAWindow) {
+  InputBoxHook = [](const std::string& Caption, const std::string& Prompt, const std::string& Default) {
+    return Caption + "|" + Prompt + "|" + Default == "C|P|D" ? std::optional<std::string>("Eve") : std::nullopt;
+  };
+  EXPECT_EQ(InputBox("C", "P", "D"), "Eve");
+  EXPECT_EQ(InputBox("C", "P", "X"), "X");
+  InputBoxHook = nullptr;
+}
+
+}  // namespace
