@@ -42,22 +42,35 @@ TEST_F(TRegStoreCrashTest, AWriterKilledAtAnyInstantLeavesTheOldOrTheNewFile) {
   WriteStoreFile("Windows Registry Editor Version 5.00\n\n" + Unknown + "\n");
   WriteGeneration(0);
 
+  // The kill comes after the writer has committed 0, 1 or 2 sessions, then a random pause later,
+  // so it lands anywhere in a session however fast or slow this machine is.
   std::mt19937 Random(20240501);
-  std::uniform_int_distribution<int> Delay(0, 4000);  // microseconds
+  std::uniform_int_distribution<int> Sessions(0, 2);
+  std::uniform_int_distribution<int> Pause(0, 3000);  // microseconds
   int Last = 0;
   for (int Round = 0; Round < 200; ++Round) {
+    int Progress[2];
+    ASSERT_EQ(::pipe(Progress), 0);
     const pid_t Child = ::fork();
     ASSERT_GE(Child, 0);
     if (Child == 0) {
+      ::close(Progress[0]);
       try {
         int Generation = TRegIniFile(Key).ReadInteger("Crash", "A", 0);
-        while (true) WriteGeneration(++Generation);
+        while (true) {
+          WriteGeneration(++Generation);
+          (void)!::write(Progress[1], "+", 1);
+        }
       } catch (...) {
       }
       ::_exit(1);
     }
-    ::usleep(static_cast<useconds_t>(Delay(Random)));
+    ::close(Progress[1]);
+    char Byte;
+    for (int Done = Sessions(Random); Done > 0; --Done) ASSERT_EQ(::read(Progress[0], &Byte, 1), 1);
+    ::usleep(static_cast<useconds_t>(Pause(Random)));
     ::kill(Child, SIGKILL);
+    ::close(Progress[0]);
     int Status = 0;
     ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
     ASSERT_TRUE(WIFSIGNALED(Status)) << "the writer stopped by itself in round " << Round;
@@ -74,7 +87,7 @@ TEST_F(TRegStoreCrashTest, AWriterKilledAtAnyInstantLeavesTheOldOrTheNewFile) {
     ASSERT_GE(Generation, Last) << "round " << Round;
     Last = Generation;
   }
-  EXPECT_GT(Last, 0);  // the writers did get to write
+  EXPECT_GT(Last, 0);
 }
 
 TEST_F(TRegStoreCrashTest, TwoWritersAtOnceLoseNothing) {
