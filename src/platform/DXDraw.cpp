@@ -19,9 +19,9 @@ struct TDXDrawNative {
   bool Lost = false;
   // The window was put into full screen by us and must be given back on finalizing.
   bool FullScreen = false;
-  // The window's size and place before full screen, to return to.
+  // The window's size before full screen, to return to.
   bool SavedGeometry = false;
-  int SavedX = 0, SavedY = 0, SavedWidth = 0, SavedHeight = 0;
+  int SavedWidth = 0, SavedHeight = 0;
 
   std::array<std::unique_ptr<TDirectDrawSurface>, 2> Pages;
   int PageCount = 0;
@@ -120,7 +120,6 @@ void EnterFullScreen(TDXDrawNative& N, SDL_Window* Window, const TDXDrawDisplay&
   const auto Index = static_cast<std::size_t>(std::find(Offered.begin(), Offered.end(), *Chosen) - Offered.begin());
 
   if ((SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0) {
-    SDL_GetWindowPosition(Window, &N.SavedX, &N.SavedY);
     SDL_GetWindowSize(Window, &N.SavedWidth, &N.SavedHeight);
     N.SavedGeometry = true;
   }
@@ -142,9 +141,11 @@ void LeaveFullScreen(TDXDrawNative& N, SDL_Window* Window) {
   N.FullScreen = false;
   if (Window == nullptr) return;
   SDL_SetWindowFullscreen(Window, 0);
+  // The size is set again for systems that forget it; the place is left to the window manager,
+  // which puts the window back where it was (moving it here, while the form has no border yet,
+  // would shift it by the height of the title bar once the border returns).
   if (N.SavedGeometry) {
     SDL_SetWindowSize(Window, N.SavedWidth, N.SavedHeight);
-    SDL_SetWindowPosition(Window, N.SavedX, N.SavedY);
     N.SavedGeometry = false;
   }
 }
