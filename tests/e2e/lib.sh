@@ -245,7 +245,7 @@ wait_exit() {
   while ((SECONDS < end)); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
       EXIT_CODE=0
-      wait "$GAME_PID" || EXIT_CODE=$?
+      wait "$GAME_PID" 2>/dev/null || EXIT_CODE=$?
       GAME_PID=""
       return 0
     fi
