@@ -339,6 +339,20 @@ TEST_F(TRegStoreTest, UnknownKeysValuesAndLinesSurviveARewriteUntouched) {
   EXPECT_EQ(FilesIn(StoreDir()), (std::vector<std::string>{"Brikkon.reg", "Brikkon.reg.lock"}));
 }
 
+// A hex value whose last line ends in a backslash with nothing after it must not take up a
+// stray hex-like line that comes next to it when the value between them is deleted.
+TEST_F(TRegStoreTest, DeletingAValueDoesNotJoinItsNeighbours) {
+  WriteStoreFile(Header + HighScoreKey + "\"X\"=hex(1):41,00,\\\n\"Name\"=\"old\"\n42,00\n");
+  {
+    TRegIniFile Reg(Key);
+    EXPECT_EQ(Reg.ReadString("HighScore", "X", ""), "A");
+    Reg.DeleteKey("HighScore", "Name");
+  }
+  EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + "\"X\"=hex(1):41,00,\\\n\n42,00\n");
+  TRegIniFile Reg(Key);
+  EXPECT_EQ(Reg.ReadString("HighScore", "X", ""), "A");
+}
+
 // A file that is not a settings file as a whole is copied aside once before it is rewritten,
 // and even then its lines stay in it; reading such a file never fails.
 TEST_F(TRegStoreTest, AFileThatIsNotUnderstoodIsCopiedAsideAndKept) {
