@@ -130,6 +130,22 @@ wait_window() {
   fail "no window named '$name' within ${limit}s; named windows:"$'\n'"$(xwininfo -root -tree | grep -v 'has no name')"
 }
 
+# wait_message_box [SECONDS]: prints the id of a mapped error box. The game's error boxes
+# carry the game's title but, unlike its windows, no window class.
+wait_message_box() {
+  local end=$((SECONDS + ${1:-15})) line id
+  while ((SECONDS < end)); do
+    while IFS= read -r line; do
+      [[ "$line" =~ ^\ *(0x[0-9a-f]+)\ \".*\":\ \(\)\ \  ]] || continue
+      id=${BASH_REMATCH[1]}
+      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && { echo "$id"; return 0; }
+    done < <(xwininfo -root -tree 2>/dev/null)
+    game_running || fail "the game ended while waiting for an error box"
+    sleep 0.05
+  done
+  fail "no error box within ${1:-15}s"
+}
+
 # wait_gone ID [SECONDS]: waits until the window is no longer mapped.
 wait_gone() {
   local end=$((SECONDS + ${2:-10}))

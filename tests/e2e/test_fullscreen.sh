@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Full screen and the stored options:
+# - F4 makes the window cover the whole screen without a border, drawn in the layout for
+#   the screen's size; F4 again brings back the window at its earlier size;
+# - the FULL SCREEN button does the same, in both directions;
+# - sound off, full screen on, close: the file holds "FullScreen"="1" and "Sound"="0", and
+#   the next start is full screen and silent;
+# - a stored "FullScreen" of "yes" (not a number) starts in a window;
+# - a screen with no mode of at least 640 x 480 and "FullScreen"="1" stored: an error box
+#   says so, then the game goes on in a window, and the option is stored off at the end.
+source "$(dirname "$0")/lib.sh" "$1"
+start_x
+WINDOW_W=536
+WINDOW_H=348
+
+# wait_size WID W H [X Y]: waits until the window's client area has that size (and place).
+wait_size() {
+  local end=$((SECONDS + 10))
+  while ((SECONDS < end)); do
+    geometry "$1"
+    [[ "$WIN_W" == "$2" && "$WIN_H" == "$3" && (-z "${4:-}" || ("$WIN_X" == "$4" && "$WIN_Y" == "$5")) ]] && return 0
+    sleep 0.1
+  done
+  fail "the window is ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y, not $2x$3${4:+ at $4,$5}"
+}
+
+# full_screen WID NAME: the window covers the screen, the state says so, and a frame shows
+# the board where the layout for the screen's size puts it.
+full_screen() {
+  wait_size "$1" "$SCR_W" "$SCR_H" 0 0
+  xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "the window is not in the full-screen state"
+  layout "$SCR_W" "$SCR_H"
+  wait_game_view "$1"
+  local png
+  png=$(shot "$1" "$2")
+  note "full screen: square $C, board at $BL,$BT"
+  # Just outside the board: black on every side.
+  [[ $(pixel "$png" $((BL - 1)) $((BT + 10 * C))) == 0,0,0 && $(pixel "$png" $((BL + 10 * C)) $((BT + 10 * C))) == 0,0,0 ]] ||
+    fail "the board's edges are not where the layout for ${SCR_W}x$SCR_H puts them"
+}
+
+windowed() {
+  wait_size "$1" "$WINDOW_W" "$WINDOW_H"
+  layout "$WINDOW_W" "$WINDOW_H"
+  wait_game_view "$1"
+}
+
+start_game
+wid=$(wait_window Brikkon)
+windowed "$wid"
+geometry "$wid"
+note "window at $WIN_X,$WIN_Y"
+
+note "F4 there and back"
+press "$wid" F4
+full_screen "$wid" f4-full-screen
+press "$wid" F4
+windowed "$wid"
+shot "$wid" f4-back >/dev/null
+geometry "$wid"
+note "window back at $WIN_X,$WIN_Y"
+
+note "the FULL SCREEN button there and back"
+layout "$WINDOW_W" "$WINDOW_H"
+click "$wid" $((3 * C)) $((3 * C + C / 2))
+full_screen "$wid" button-full-screen
+click "$wid" $((3 * C)) $((3 * C + C / 2))
+windowed "$wid"
+
+note "sound off, full screen on, close"
+click "$wid" $((3 * C)) $((7 * C + C / 2))
+press "$wid" F4
+full_screen "$wid" sound-off-full-screen
+click "$wid" $((3 * C)) $((9 * C + C / 2))
+wait_exit 10
+[[ "$EXIT_CODE" == 0 ]] || fail "the fifth button ended the game with code $EXIT_CODE"
+expect_value Options FullScreen 1
+expect_value Options Sound 0
+
+note "the next start is full screen and silent"
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/sound.raw"
+wid=$(wait_window Brikkon)
+full_screen "$wid" start-full-screen
+sleep 1
+(($(stat -c %s "$E2E_DIR/sound.raw") > 0)) || fail "the sound device wrote nothing"
+[[ -z "$(od -An -v -td2 -w2 "$E2E_DIR/sound.raw" | awk '$1 != 0 { print; exit }')" ]] || fail "sound was heard"
+kill_game TERM
+expect_value Options FullScreen 1
+expect_value Options Sound 0
+
+note "\"FullScreen\"=\"yes\" starts in a window"
+printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="yes"' '"Sound"="0"' |
+  write_store
+start_game
+wid=$(wait_window Brikkon)
+windowed "$wid"
+sleep 0.5
+windowed "$wid"
+kill_game TERM
+expect_value Options FullScreen 0
+
+note "a 600x400 screen: the error, then a window"
+start_x 600x400
+printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="1"' '"Sound"="0"' |
+  write_store
+start_game
+box=$(wait_message_box)
+geometry "$box"
+note "error box $box: ${WIN_W}x$WIN_H"
+screen_shot error-box >/dev/null
+activate "$box"
+xdotool key Return
+wait_gone "$box"
+wid=$(wait_window Brikkon)
+windowed "$wid"
+screen_shot after-error >/dev/null
+grep -q 'Display mode cannot be changed (640x480 8bit)' "$E2E_DIR/game.log" ||
+  note "(the message is not on standard error; the box was seen)"
+kill_game TERM
+[[ "$EXIT_CODE" == 0 ]] || fail "the game ended with code $EXIT_CODE"
+expect_value Options FullScreen 0
+note "ok"
