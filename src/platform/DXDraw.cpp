@@ -29,7 +29,9 @@ struct TDXDrawNative {
 
   std::vector<TDXImageList*> ImageLists;
 
-  TDirectDrawSurface* DrawingPage() const { return PageCount > 0 ? Pages[static_cast<std::size_t>(Drawing)].get() : nullptr; }
+  TDirectDrawSurface* DrawingPage() const {
+    return PageCount > 0 ? Pages[static_cast<std::size_t>(Drawing)].get() : nullptr;
+  }
   // The page the display shows now: full screen the one not drawn on, windowed the only one.
   TDirectDrawSurface* ShownPage() const {
     if (PageCount == 0) return nullptr;
@@ -66,38 +68,6 @@ std::unique_ptr<TDirectDrawSurface> NewPage(int Width, int Height, Uint32 Layout
   return Page;
 }
 
-}  // namespace
-
-TDXDraw::TDXDraw(TDXForm& Owner) : FOwner(Owner), FNative(std::make_unique<TDXDrawNative>()) {
-  FOwner.DrawControl = this;
-}
-
-TDXDraw::~TDXDraw() {
-  // The owner is being torn down: give the window back without calling into it.
-  OnFinalize = nullptr;
-  Finalize();
-  if (FOwner.DrawControl == this) FOwner.DrawControl = nullptr;
-}
-
-int TDXDraw::SurfaceWidth() const { return FNative->DrawingPage() != nullptr ? FNative->DrawingPage()->Width() : 0; }
-
-int TDXDraw::SurfaceHeight() const {
-  return FNative->DrawingPage() != nullptr ? FNative->DrawingPage()->Height() : 0;
-}
-
-bool TDXDraw::Initialized() const { return FNative->Initialized; }
-
-TDirectDrawSurface* TDXDraw::Surface() { return FNative->DrawingPage(); }
-
-void TDXDraw::AddImageList(TDXImageList* List) {
-  if (std::find(FNative->ImageLists.begin(), FNative->ImageLists.end(), List) == FNative->ImageLists.end())
-    FNative->ImageLists.push_back(List);
-}
-
-void TDXDraw::RemoveImageList(TDXImageList* List) { std::erase(FNative->ImageLists, List); }
-
-namespace {
-
 // Takes the window to full screen on the display mode nearest the requested one; fails with the
 // component's message when the display offers none that fits.
 void EnterFullScreen(TDXDrawNative& N, SDL_Window* Window, const TDXDrawDisplay& Display) {
@@ -117,6 +87,9 @@ void EnterFullScreen(TDXDrawNative& N, SDL_Window* Window, const TDXDrawDisplay&
   const auto Chosen =
       ChooseDisplayMode(TDisplayMode{Display.Width, Display.Height, Display.BitCount}, Offered, Display.FixedRatio);
   if (!Chosen) throw Exception(Refused);
+  // A fixed size takes the requested size or nothing.
+  if (Display.FixedSize && (Chosen->Width != Display.Width || Chosen->Height != Display.Height))
+    throw Exception(Refused);
   const auto Index = static_cast<std::size_t>(std::find(Offered.begin(), Offered.end(), *Chosen) - Offered.begin());
 
   if ((SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0) {
@@ -150,7 +123,54 @@ void LeaveFullScreen(TDXDrawNative& N, SDL_Window* Window) {
   }
 }
 
+// Copies Page into the window and shows it. Full screen at another size than the mode (a system
+// that scales instead of switching modes), the page is scaled to fit, centred on black.
+void Present(TDXDrawNative& N, SDL_Window* Window, TDirectDrawSurface* Page) {
+  SDL_Surface* Source = Page != nullptr ? Page->Native()->Surface : nullptr;
+  if (Window == nullptr || Source == nullptr) return;
+  SDL_Surface* Output = SDL_GetWindowSurface(Window);
+  if (Output == nullptr) return;
+  if (Output->w == Source->w && Output->h == Source->h) {
+    SDL_BlitSurface(Source, nullptr, Output, nullptr);
+  } else if (N.FullScreen) {
+    SDL_Rect Fitted = FittedRect(Output->w, Output->h, Source->w, Source->h);
+    SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
+    SDL_BlitScaled(Source, nullptr, Output, &Fitted);
+  } else {
+    // The client area has just changed size and the surface will follow it: show what there is.
+    SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
+    SDL_BlitSurface(Source, nullptr, Output, nullptr);
+  }
+  SDL_UpdateWindowSurface(Window);
+}
+
 }  // namespace
+
+TDXDraw::TDXDraw(TDXForm& Owner) : FOwner(Owner), FNative(std::make_unique<TDXDrawNative>()) {
+  FOwner.DrawControl = this;
+}
+
+TDXDraw::~TDXDraw() {
+  // The owner is being torn down: give the window back without calling into it.
+  OnFinalize = nullptr;
+  Finalize();
+  if (FOwner.DrawControl == this) FOwner.DrawControl = nullptr;
+}
+
+int TDXDraw::SurfaceWidth() const { return FNative->DrawingPage() != nullptr ? FNative->DrawingPage()->Width() : 0; }
+
+int TDXDraw::SurfaceHeight() const { return FNative->DrawingPage() != nullptr ? FNative->DrawingPage()->Height() : 0; }
+
+bool TDXDraw::Initialized() const { return FNative->Initialized; }
+
+TDirectDrawSurface* TDXDraw::Surface() { return FNative->DrawingPage(); }
+
+void TDXDraw::AddImageList(TDXImageList* List) {
+  if (std::find(FNative->ImageLists.begin(), FNative->ImageLists.end(), List) == FNative->ImageLists.end())
+    FNative->ImageLists.push_back(List);
+}
+
+void TDXDraw::RemoveImageList(TDXImageList* List) { std::erase(FNative->ImageLists, List); }
 
 void TDXDraw::Initialize() {
   TDXDrawNative& N = *FNative;
@@ -195,6 +215,8 @@ void TDXDraw::Initialize() {
   }
   N.Initialized = true;
   N.EverInitialized = true;
+  // Should a handler below fail, the next can-draw query still restores.
+  N.Lost = true;
   Fire(OnInitialize, this);
   Fire(OnInitializeSurface, this);
   Restore(*this, N);
@@ -219,31 +241,6 @@ bool TDXDraw::CanDraw() {
   if (N.Lost) Restore(*this, N);
   return true;
 }
-
-namespace {
-
-// Copies Page into the window and shows it. Full screen at another size than the mode (a system
-// that scales instead of switching modes), the page is scaled to fit, centred on black.
-void Present(TDXDrawNative& N, SDL_Window* Window, TDirectDrawSurface* Page) {
-  SDL_Surface* Source = Page != nullptr ? Page->Native()->Surface : nullptr;
-  if (Window == nullptr || Source == nullptr) return;
-  SDL_Surface* Output = SDL_GetWindowSurface(Window);
-  if (Output == nullptr) return;
-  if (Output->w == Source->w && Output->h == Source->h) {
-    SDL_BlitSurface(Source, nullptr, Output, nullptr);
-  } else if (N.FullScreen) {
-    SDL_Rect Fitted = FittedRect(Output->w, Output->h, Source->w, Source->h);
-    SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
-    SDL_BlitScaled(Source, nullptr, Output, &Fitted);
-  } else {
-    // The client area has just changed size and the surface will follow it: show what there is.
-    SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
-    SDL_BlitSurface(Source, nullptr, Output, nullptr);
-  }
-  SDL_UpdateWindowSurface(Window);
-}
-
-}  // namespace
 
 void TDXDraw::Flip() {
   TDXDrawNative& N = *FNative;

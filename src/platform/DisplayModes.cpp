@@ -10,8 +10,7 @@ bool Covers(const TDisplayMode& Mode, const TDisplayMode& Requested) {
 }
 
 bool SameProportion(const TDisplayMode& Mode, const TDisplayMode& Requested) {
-  return static_cast<long long>(Mode.Width) * Requested.Height ==
-         static_cast<long long>(Mode.Height) * Requested.Width;
+  return static_cast<long long>(Mode.Width) * Requested.Height == static_cast<long long>(Mode.Height) * Requested.Width;
 }
 
 // Smaller by width, then height; between modes of one size the one with the requested bit count

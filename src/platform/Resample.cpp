@@ -116,7 +116,8 @@ SDL_Surface* ResampleSurface(SDL_Surface* Source, int Width, int Height) {
       float R = 0, G = 0, B = 0;
       for (const TTap& Tap : Down[static_cast<std::size_t>(Y)]) {
         const float* In = &Rows[(static_cast<std::size_t>(Tap.Source) * static_cast<std::size_t>(Width) +
-                                 static_cast<std::size_t>(X)) * 3];
+                                 static_cast<std::size_t>(X)) *
+                                3];
         R += Tap.Weight * In[0];
         G += Tap.Weight * In[1];
         B += Tap.Weight * In[2];

@@ -131,11 +131,18 @@ TEST_F(CanvasTest, NamesInOtherScriptsAreDrawn) {
 
 TEST_F(CanvasTest, MissingGlyphsAndBrokenTextNeverFail) {
   Canvas().Font.Height = 20;
-  const std::vector<std::string> Texts = {
-      "\xF0\x9F\x98\x80 \xF0\x9F\x80\x84",  // pictographs the font may lack
-      "\xF4\x8F\xBF\xBF",                   // the last code point, unassigned
-      "\xC3\x28", "\x80\x80", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF\xFE\xFD",
-      std::string("a\0b", 3), "\x01\x02\x1B[31m", std::string(300, 'M')};
+  const std::vector<std::string> Texts = {"\xF0\x9F\x98\x80 \xF0\x9F\x80\x84",  // pictographs the font may lack
+                                          "\xF4\x8F\xBF\xBF",                   // the last code point, unassigned
+                                          "\xC3\x28",
+                                          "\x80\x80",
+                                          "\xE2\x82",
+                                          "\xC0\xAF",
+                                          "\xED\xA0\x80",
+                                          "\xF4\x90\x80\x80",
+                                          "\xFF\xFE\xFD",
+                                          std::string("a\0b", 3),
+                                          "\x01\x02\x1B[31m",
+                                          std::string(300, 'M')};
   for (const std::string& Text : Texts) {
     const TRect Box = Rect(0, 30, 200, 60);
     Canvas().Brush.Color = clBlack;
@@ -164,8 +171,8 @@ TEST(CanvasText, BrokenUtf8IsReplacedCharacterByCharacter) {
       {"\xC3\x28", R + "("},
       {"a\x80z", "a" + R + "z"},
       {"\xE2\x82", R + R},
-      {"\xC0\xAF", R + R},              // overlong '/'
-      {"\xED\xA0\x80", R + R + R},      // a surrogate half
+      {"\xC0\xAF", R + R},                  // overlong '/'
+      {"\xED\xA0\x80", R + R + R},          // a surrogate half
       {"\xF4\x90\x80\x80", R + R + R + R},  // beyond U+10FFFF
       {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
   };

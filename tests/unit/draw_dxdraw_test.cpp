@@ -179,8 +179,8 @@ TEST_F(DXDrawTest, FullScreenFlipsTwoPagesOfTheModeSize) {
   EXPECT_EQ(Draw->SurfaceWidth(), 1024);
   EXPECT_EQ(Draw->SurfaceHeight(), 768);
   EXPECT_NE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN, 0u);
-  EXPECT_EQ(Events,
-            (std::vector<std::string>{"Finalize", "Initializing", "Initialize", "InitializeSurface", "RestoreSurface"}));
+  EXPECT_EQ(Events, (std::vector<std::string>{"Finalize", "Initializing", "Initialize", "InitializeSurface",
+                                              "RestoreSurface"}));
   ASSERT_TRUE(Draw->CanDraw());
   TDirectDrawSurface* First = Draw->Surface();
   Paint(Teal);

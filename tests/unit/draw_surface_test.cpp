@@ -34,10 +34,8 @@ TEST(DrawingSurface, FillRectIsClippedToTheSurface) {
     TRect Filled;  // the part that lies on the 8 × 6 surface
   };
   const TCase Cases[] = {
-      {Rect(2, 1, 5, 4), Rect(2, 1, 5, 4)},
-      {Rect(-2, -3, 3, 2), Rect(0, 0, 3, 2)},
-      {Rect(6, 4, 100, 100), Rect(6, 4, 8, 6)},
-      {Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), Rect(0, 0, 8, 6)},
+      {Rect(2, 1, 5, 4), Rect(2, 1, 5, 4)},     {Rect(-2, -3, 3, 2), Rect(0, 0, 3, 2)},
+      {Rect(6, 4, 100, 100), Rect(6, 4, 8, 6)}, {Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), Rect(0, 0, 8, 6)},
       {Rect(3, 3, 3, 5), Rect(0, 0, 0, 0)},      // no width
       {Rect(5, 5, 2, 2), Rect(0, 0, 0, 0)},      // turned inside out
       {Rect(10, 10, 20, 20), Rect(0, 0, 0, 0)},  // beside the surface
