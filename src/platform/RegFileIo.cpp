@@ -18,7 +18,7 @@ namespace RegFileIo {
 namespace {
 
 [[noreturn]] void Fail(const char* What, const std::string& Path, int Error) {
-  throw Exception(Format("Cannot %s the settings file '%s': %s", What, Path.c_str(), std::strerror(Error)));
+  throw Exception(Format("Cannot %s '%s': %s", What, Path.c_str(), std::strerror(Error)));
 }
 
 std::string DirectoryOf(const std::string& Path) {
@@ -67,7 +67,7 @@ bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
   const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
-    Fail("read", Path, errno);
+    Fail("read the settings file", Path, errno);
   }
   Bytes.clear();
   char Buffer[65536];
@@ -78,7 +78,7 @@ bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
       if (errno == EINTR) continue;
       const int Error = errno;
       ::close(Fd);
-      Fail("read", Path, Error);
+      Fail("read the settings file", Path, Error);
     }
     Bytes.append(Buffer, static_cast<std::size_t>(Got));
   }
@@ -92,18 +92,18 @@ void MakeDirectories(const std::string& Dir) {
     Pos = Dir.find('/', Pos + 1);
     const std::string Part = Dir.substr(0, Pos);
     if (Part.empty() || ::mkdir(Part.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    Fail("create the directory of", Dir, errno);
+    Fail("create the settings directory", Part, errno);
   }
 }
 
 TFileLock::TFileLock(const std::string& LockPath) {
   Fd = ::open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (Fd < 0) Fail("lock", LockPath, errno);
+  if (Fd < 0) Fail("lock the settings file", LockPath, errno);
   while (::flock(Fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
     const int Error = errno;
     ::close(Fd);
-    Fail("lock", LockPath, Error);
+    Fail("lock the settings file", LockPath, Error);
   }
 }
 
@@ -122,15 +122,15 @@ void ReplaceFile(const std::string& Path, std::string_view Bytes) {
   if (::stat(Target.c_str(), &Info) == 0) Mode = Info.st_mode & 07777;
 
   const std::string Temp = Target + ".tmp";
-  if (::unlink(Temp.c_str()) != 0 && errno != ENOENT) Fail("write", Temp, errno);  // left by a writer that died
+  if (::unlink(Temp.c_str()) != 0 && errno != ENOENT) Fail("write the settings file", Temp, errno);  // left by a writer that died
   if (const int Error = WriteNewFile(Temp, Bytes, Mode); Error != 0) {
     ::unlink(Temp.c_str());
-    Fail("write", Temp, Error);
+    Fail("write the settings file", Temp, Error);
   }
   if (::rename(Temp.c_str(), Target.c_str()) != 0) {
     const int Error = errno;
     ::unlink(Temp.c_str());
-    Fail("replace", Target, Error);
+    Fail("replace the settings file", Target, Error);
   }
   SyncDirectory(DirectoryOf(Target));
 }
@@ -148,12 +148,12 @@ std::string CopyAside(const std::string& Path, std::string_view Bytes) {
     if (Error == EEXIST) continue;
     if (Error != 0) {
       ::unlink(Name.c_str());
-      Fail("keep a copy of", Path, Error);
+      Fail("keep a copy of the settings file", Path, Error);
     }
     SyncDirectory(DirectoryOf(Name));
     return Name;
   }
-  Fail("keep a copy of", Path, EEXIST);
+  Fail("keep a copy of the settings file", Path, EEXIST);
 }
 
 }  // namespace RegFileIo
