@@ -1,6 +1,7 @@
 // The scaler behind the picture list's cached copies: area averaging to shrink, linear to enlarge.
 #include "detail/Resample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -84,47 +85,57 @@ SDL_Surface* ResampleSurface(SDL_Surface* Source, int Width, int Height) {
   if (Source == nullptr || Source->format->BytesPerPixel != 4 || Width < 1 || Height < 1) return nullptr;
   SDL_Surface* Target = CreateDrawingSurface(Width, Height, Source->format->format);
   if (Target == nullptr) return nullptr;
-  const SDL_PixelFormat* Format = Source->format;
-  const int SourceWidth = Source->w;
-  const int SourceHeight = Source->h;
+  const std::size_t SourceWidth = static_cast<std::size_t>(Source->w);
+  const std::size_t SourceHeight = static_cast<std::size_t>(Source->h);
+  const std::size_t Across = static_cast<std::size_t>(Width) * 3;  // floats in a row of target width
 
-  // Across first: every source row is reduced to Width pixels of three channels.
-  const auto Across = TapsFor(SourceWidth, Width);
-  std::vector<float> Rows(static_cast<std::size_t>(SourceHeight) * static_cast<std::size_t>(Width) * 3);
-  for (int Y = 0; Y < SourceHeight; ++Y) {
-    float* Out = &Rows[static_cast<std::size_t>(Y) * static_cast<std::size_t>(Width) * 3];
-    for (int X = 0; X < Width; ++X) {
-      float R = 0, G = 0, B = 0;
-      for (const TTap& Tap : Across[static_cast<std::size_t>(X)]) {
-        Uint8 PR = 0, PG = 0, PB = 0;
-        SDL_GetRGB(PixelAt(Source, Tap.Source, Y), Format, &PR, &PG, &PB);
-        R += Tap.Weight * PR;
-        G += Tap.Weight * PG;
-        B += Tap.Weight * PB;
-      }
-      Out[X * 3] = R;
-      Out[X * 3 + 1] = G;
-      Out[X * 3 + 2] = B;
+  // The source's channels, read once (pictures are small; their scaled copies can be large).
+  std::vector<float> Pixels(SourceWidth * SourceHeight * 3);
+  for (std::size_t Y = 0; Y < SourceHeight; ++Y)
+    for (std::size_t X = 0; X < SourceWidth; ++X) {
+      Uint8 R = 0, G = 0, B = 0;
+      SDL_GetRGB(PixelAt(Source, static_cast<int>(X), static_cast<int>(Y)), Source->format, &R, &G, &B);
+      float* To = &Pixels[(Y * SourceWidth + X) * 3];
+      To[0] = R;
+      To[1] = G;
+      To[2] = B;
     }
+
+  // Across first: every source row is reduced to Width pixels.
+  const auto ColumnTaps = TapsFor(Source->w, Width);
+  std::vector<float> Rows(SourceHeight * Across, 0.0f);
+  for (std::size_t Y = 0; Y < SourceHeight; ++Y) {
+    const float* In = &Pixels[Y * SourceWidth * 3];
+    float* Out = &Rows[Y * Across];
+    for (std::size_t X = 0; X < static_cast<std::size_t>(Width); ++X)
+      for (const TTap& Tap : ColumnTaps[X]) {
+        const float* From = In + static_cast<std::size_t>(Tap.Source) * 3;
+        Out[X * 3] += Tap.Weight * From[0];
+        Out[X * 3 + 1] += Tap.Weight * From[1];
+        Out[X * 3 + 2] += Tap.Weight * From[2];
+      }
   }
 
-  // Then down: the reduced rows are combined into Height target rows.
-  const auto Down = TapsFor(SourceHeight, Height);
+  // Then down: whole reduced rows are blended into each target row, and packed into its layout.
+  const SDL_PixelFormat* Layout = Target->format;
+  const bool EightBitChannels = Layout->Rloss == 0 && Layout->Gloss == 0 && Layout->Bloss == 0;
+  const auto RowTaps = TapsFor(Source->h, Height);
+  std::vector<float> Sum(Across);
   for (int Y = 0; Y < Height; ++Y) {
+    std::fill(Sum.begin(), Sum.end(), 0.0f);
+    for (const TTap& Tap : RowTaps[static_cast<std::size_t>(Y)]) {
+      const float* In = &Rows[static_cast<std::size_t>(Tap.Source) * Across];
+      for (std::size_t I = 0; I < Across; ++I) Sum[I] += Tap.Weight * In[I];
+    }
     Uint8* Out = static_cast<Uint8*>(Target->pixels) + static_cast<std::ptrdiff_t>(Y) * Target->pitch;
-    for (int X = 0; X < Width; ++X) {
-      float R = 0, G = 0, B = 0;
-      for (const TTap& Tap : Down[static_cast<std::size_t>(Y)]) {
-        const float* In = &Rows[(static_cast<std::size_t>(Tap.Source) * static_cast<std::size_t>(Width) +
-                                 static_cast<std::size_t>(X)) *
-                                3];
-        R += Tap.Weight * In[0];
-        G += Tap.Weight * In[1];
-        B += Tap.Weight * In[2];
-      }
-      // MapRGB sets any alpha channel to opaque.
-      const Uint32 Value = SDL_MapRGB(Target->format, Channel(R), Channel(G), Channel(B));
-      SDL_memcpy(Out + static_cast<std::ptrdiff_t>(X) * 4, &Value, sizeof Value);
+    for (std::size_t X = 0; X < static_cast<std::size_t>(Width); ++X) {
+      const Uint8 R = Channel(Sum[X * 3]), G = Channel(Sum[X * 3 + 1]), B = Channel(Sum[X * 3 + 2]);
+      // Any alpha channel is set opaque.
+      const Uint32 Value = EightBitChannels ? (static_cast<Uint32>(R) << Layout->Rshift) |
+                                                  (static_cast<Uint32>(G) << Layout->Gshift) |
+                                                  (static_cast<Uint32>(B) << Layout->Bshift) | Layout->Amask
+                                            : SDL_MapRGB(Layout, R, G, B);
+      SDL_memcpy(Out + X * 4, &Value, sizeof Value);
     }
   }
   return Target;

@@ -10,7 +10,7 @@ SDL_Surface* CreateDrawingSurface(int Width, int Height, Uint32 Format) {
   if (Surface == nullptr) return nullptr;
   // A layout with an alpha channel would otherwise blend when copied to the window.
   SDL_SetSurfaceBlendMode(Surface, SDL_BLENDMODE_NONE);
-  SDL_FillRect(Surface, nullptr, 0);
+  // SDL hands new pixels over cleared to 0, which is black in every 32-bit layout.
   return Surface;
 }
 
