@@ -120,7 +120,7 @@ done
 cpu_model=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
 echo
 echo "Brikkon $(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo), $(date -u +%Y-%m-%d)"
-echo "machine: $(nproc) x $cpu_model; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine: $(nproc) x $cpu_model at $(awk -F": " "/^cpu MHz/ {printf \"%.0f MHz\", \$2; exit}" /proc/cpuinfo); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Xvfb 1024x768x24 with openbox; window 536x348; sound device: SDL disk driver to /dev/null"
 echo
 printf '| %-52s | %12s | %12s | %-10s |\n' "figure" "sound off" "sound on" "aim"
