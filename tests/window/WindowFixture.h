@@ -6,9 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -19,6 +21,27 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "detail/FormNative.h"
+#include "detail/SurfaceNative.h"
+
+// Colours as the drawing surface reads them back, 0x00RRGGBB.
+namespace colour {
+inline constexpr std::uint32_t Black = 0x000000;
+inline constexpr std::uint32_t Blue = 0x0000FF;        // the board's background
+inline constexpr std::uint32_t Magenta = 0xFF40FF;     // the face of a button and of the banner
+// Painted by the tests, never by the game: on the window before a pass (nothing presented
+// yet), and on the surface about to be drawn on (nothing drawn there yet).
+inline constexpr std::uint32_t Unpresented = 0x010203;
+inline constexpr std::uint32_t Undrawn = 0x030201;
+// The flat face at the centre of a square of kind 1 to 7 (index 0 unused).
+inline constexpr std::uint32_t BlockFace[8] = {0,        0xFF0000, 0xFFFF00, 0x00FF00,
+                                               0x00FFFF, 0xFF00FF, 0x000084, 0x008484};
+inline constexpr int Red(std::uint32_t C) { return static_cast<int>((C >> 16) & 0xFF); }
+inline constexpr int Green(std::uint32_t C) { return static_cast<int>((C >> 8) & 0xFF); }
+inline constexpr int BlueOf(std::uint32_t C) { return static_cast<int>(C & 0xFF); }
+// Ink of the score digits (light red on black) and of the high-score text (red on black),
+// with their smoothed edges: a clearly red pixel with little green or blue.
+inline constexpr bool IsRedInk(std::uint32_t C) { return Red(C) >= 96 && Green(C) <= Red(C) / 3 && BlueOf(C) <= Red(C) / 3; }
+}  // namespace colour
 
 class BrikkonWindowTest : public ::testing::Test {
  protected:
@@ -82,6 +105,8 @@ class BrikkonWindowTest : public ::testing::Test {
     Clock.Advance(Ms);
     App->ProcessMessages();
   }
+  // One full period of the gravity clock.
+  void Tick() { Advance(Form->DXTimer->Interval()); }
 
   std::uint32_t WindowID() const { return SDL_GetWindowID(Form->Native()->Window); }
 
@@ -97,6 +122,10 @@ class BrikkonWindowTest : public ::testing::Test {
     SDL_PushEvent(&Event);
     App->ProcessMessages();
   }
+  // Letters typed one after the other (lower case, as the keyboard reports them).
+  void Type(const std::string& Letters, Uint16 Mod = KMOD_NONE) {
+    for (char Letter : Letters) Key(static_cast<SDL_Keycode>(Letter), Mod);
+  }
 
   void Click(int X, int Y, Uint8 Button = SDL_BUTTON_LEFT) {
     SDL_Event Event{};
@@ -111,8 +140,164 @@ class BrikkonWindowTest : public ::testing::Test {
     App->ProcessMessages();
   }
 
+  // The client area takes a new size as when the player drags the window's edge; the
+  // frames that follow are drawn.
+  void Resize(int Width, int Height) {
+    SDL_SetWindowSize(Form->Native()->Window, Width, Height);
+    Settle();
+  }
+
   // The drawing surface's colour at a pixel, 0x00RRGGBB.
   std::uint32_t Pixel(int X, int Y) const { return Form->DXDraw->Surface()->Pixel(X, Y); }
+  // The colour at the centre of board square (Col, Row); Col may lie beside the board.
+  std::uint32_t CellPixel(int Col, int Row) const {
+    return Pixel(BoardLeft + Col * CellSize + CellSize / 2, BoardTop + Row * CellSize + CellSize / 2);
+  }
+
+  // True when the drawing surface holds, in Dest, exactly what the picture list draws for
+  // picture Index scaled into a rectangle of that size: tells which picture lies where,
+  // whatever scaling the platform uses.
+  ::testing::AssertionResult DrawnAs(int Index, const TRect& Dest) const {
+    TDirectDrawSurface Reference;
+    Reference.SetSize(Dest.Width(), Dest.Height());
+    Form->ImageList->Items[Index].StretchDraw(Reference, Rect(0, 0, Dest.Width(), Dest.Height()), 0);
+    for (int Y = 0; Y < Dest.Height(); ++Y) {
+      for (int X = 0; X < Dest.Width(); ++X) {
+        if (Pixel(Dest.Left + X, Dest.Top + Y) != Reference.Pixel(X, Y)) {
+          return ::testing::AssertionFailure()
+                 << "picture " << Index << " differs at (" << Dest.Left + X << ", " << Dest.Top + Y << ")";
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Frames as the window shows them. A present copies the drawing surface into the window's
+  // own surface; before each idle pass the tests paint that one with a colour the game never
+  // uses, and the surface about to be drawn on with another: after the pass, the first colour
+  // means nothing was presented, the second that the frame drew nothing there.
+  SDL_Surface* Shown() const { return SDL_GetWindowSurface(Form->Native()->Window); }
+  std::uint32_t ShownPixel(int X, int Y) const {
+    SDL_Surface* Surface = Shown();
+    Uint32 Value = 0;
+    SDL_memcpy(&Value,
+               static_cast<const Uint8*>(Surface->pixels) + static_cast<std::ptrdiff_t>(Y) * Surface->pitch +
+                   static_cast<std::ptrdiff_t>(X) * 4,
+               sizeof Value);
+    Uint8 R = 0, G = 0, B = 0;
+    SDL_GetRGB(Value, Surface->format, &R, &G, &B);
+    return (static_cast<std::uint32_t>(R) << 16) | (static_cast<std::uint32_t>(G) << 8) | B;
+  }
+  static void Paint(SDL_Surface* Surface, std::uint32_t Colour) {
+    if (Surface == nullptr) return;
+    SDL_FillRect(Surface, nullptr,
+                 SDL_MapRGB(Surface->format, static_cast<Uint8>(colour::Red(Colour)),
+                            static_cast<Uint8>(colour::Green(Colour)), static_cast<Uint8>(colour::BlueOf(Colour))));
+  }
+
+  // A copy of a surface's pixels, to put back where a paint of the tests was left standing.
+  class TSnapshot {
+   public:
+    explicit TSnapshot(SDL_Surface* Surface)
+        : FCopy(Surface != nullptr ? SDL_ConvertSurface(Surface, Surface->format, 0) : nullptr) {}
+    ~TSnapshot() {
+      if (FCopy != nullptr) SDL_FreeSurface(FCopy);
+    }
+    TSnapshot(const TSnapshot&) = delete;
+    TSnapshot& operator=(const TSnapshot&) = delete;
+    void RestoreWhere(SDL_Surface* Surface, std::uint32_t Colour) const {
+      if (FCopy == nullptr || Surface == nullptr || Surface->w != FCopy->w || Surface->h != FCopy->h ||
+          Surface->format->format != FCopy->format->format)
+        return;
+      const Uint32 Painted = SDL_MapRGB(Surface->format, static_cast<Uint8>(colour::Red(Colour)),
+                                        static_cast<Uint8>(colour::Green(Colour)),
+                                        static_cast<Uint8>(colour::BlueOf(Colour)));
+      const Uint32 Mask = Surface->format->Rmask | Surface->format->Gmask | Surface->format->Bmask;
+      for (int Y = 0; Y < Surface->h; ++Y) {
+        auto* Row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(Surface->pixels) + Y * Surface->pitch);
+        const auto* Old = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(FCopy->pixels) + Y * FCopy->pitch);
+        for (int X = 0; X < Surface->w; ++X)
+          if ((Row[X] & Mask) == (Painted & Mask)) Row[X] = Old[X];
+      }
+    }
+
+   private:
+    SDL_Surface* FCopy;
+  };
+
+  // What one idle pass did, read from the frame it presented.
+  struct TPass {
+    bool Again = false;      // the idle handler asked to be called again at once
+    bool Presented = false;  // a frame reached the window
+    // The regions the frame drew: the surface drawn on was painted over beforehand, so a
+    // region not drawn in this frame shows that paint.
+    bool Menu = false;
+    bool Board = false;
+    bool Score = false;
+    bool Curtain = false;
+  };
+  TPass IdlePass() {
+    App->ProcessMessages();
+    SDL_Surface* Window = Shown();
+    SDL_Surface* Page = Form->DXDraw->Surface() != nullptr ? SdlSurfaceOf(*Form->DXDraw->Surface()) : nullptr;
+    const TSnapshot WindowBefore(Window);
+    const TSnapshot PageBefore(Page);
+    Paint(Window, colour::Unpresented);
+    Paint(Page, colour::Undrawn);
+    TPass Pass;
+    Pass.Again = !App->Idle();
+    for (int Y = 0; Y < Window->h && !Pass.Presented; ++Y)
+      for (int X = 0; X < Window->w && !Pass.Presented; ++X) Pass.Presented = ShownPixel(X, Y) != colour::Unpresented;
+    if (Pass.Presented) {
+      const int c = CellSize;
+      // The corner is touched only by the menu's clear. Board square (0, 19) is blue or a
+      // square's colour once the board is drawn, black after a clear alone; the last digit
+      // of the score has ink in every digit; the banner's face is magenta.
+      Pass.Menu = ShownPixel(0, 0) != colour::Undrawn;
+      const std::uint32_t Square = ShownPixel(BoardLeft + c / 2, BoardTop + 19 * c + c / 2);
+      Pass.Board = Square != colour::Undrawn && Square != colour::Black;
+      for (int Y = BoardTop + 10 * c; Y < BoardTop + 10 * c + (17 * c) / 12 && !Pass.Score; ++Y)
+        for (int X = BoardLeft + 15 * c; X < BoardLeft + 16 * c && !Pass.Score; ++X)
+          Pass.Score = colour::IsRedInk(ShownPixel(X, Y));
+      Pass.Curtain = ShownPixel(BoardLeft + c / 2, BoardTop + Form->CurtainRow * c + c) == colour::Magenta;
+    }
+    // What the paint covered and the frame did not draw over is put back, so that later
+    // frames and reads see what the game left there.
+    PageBefore.RestoreWhere(Page, colour::Undrawn);
+    WindowBefore.RestoreWhere(Window, colour::Unpresented);
+    PageBefore.RestoreWhere(Window, colour::Undrawn);
+    return Pass;
+  }
+  // The frames until the application would sleep: the idle passes that asked to be called
+  // again. The pass that lets it sleep must present nothing.
+  std::vector<TPass> IdlePasses(int MaxPasses = 20) {
+    std::vector<TPass> Frames;
+    for (int Pass = 0; Pass < MaxPasses; ++Pass) {
+      const TPass Result = IdlePass();
+      if (!Result.Again) {
+        EXPECT_FALSE(Result.Presented) << "a frame presented by a pass that lets the application sleep";
+        break;
+      }
+      Frames.push_back(Result);
+    }
+    return Frames;
+  }
+  // The number of frames presented until the application would sleep.
+  int PresentedFrames() {
+    int Frames = 0;
+    for (const TPass& Pass : IdlePasses()) Frames += Pass.Presented ? 1 : 0;
+    return Frames;
+  }
+
+  // The block that falls now settles on the next step where it stands, whatever lies below:
+  // with the block still at its spawn place the block after it cannot come in, and the game ends.
+  void LandHere() { Game->CanFall = false; }
+  // The falling block becomes one of kind Kind at Cells.
+  void PutBlock(std::uint8_t Kind, const TBlockCells& Cells) {
+    Game->CurrentKind = Kind;
+    Game->Current = Cells;
+    Game->CanFall = true;
+  }
 
   static constexpr std::uint32_t SeedTimeOfDay = 12345678;
   TManualClock Clock;
