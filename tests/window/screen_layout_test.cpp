@@ -13,15 +13,16 @@ struct TLayoutCase {
   int Cell;
   int Top;
   int Left;
+  TRect ScoreBox;  // board columns 12 to 15, digits 17/12 of a square high
 };
 
 // Worked out from the rule: the square is (height - 10) div 20 or (width - 10) div 22,
 // whichever is smaller, and the board is centred with the odd pixel right of or below it.
 const TLayoutCase LayoutCases[] = {
-    {536, 348, 16, 14, 188},  // the window as it opens
-    {640, 480, 23, 10, 205},
-    {320, 240, 11, 10, 105},
-    {241, 430, 10, 115, 70},  // the width decides: the height alone would allow 21
+    {536, 348, 16, 14, 188, {380, 174, 444, 196}},  // the window as it opens
+    {640, 480, 23, 10, 205, {481, 240, 573, 272}},
+    {320, 240, 11, 10, 105, {237, 120, 281, 135}},
+    {241, 430, 10, 115, 70, {190, 215, 230, 229}},  // the width decides: the height alone would allow 21
 };
 
 std::string CaseName(const ::testing::TestParamInfo<TLayoutCase>& Info) {
@@ -106,7 +107,10 @@ TEST_P(ScreenLayout, SettledSquaresOfEveryKindAndTheFallingBlockAreDrawnAtTheirS
 }
 
 TEST_P(ScreenLayout, ScoreDigitsStandRightToLeftFromColumnFifteen) {
-  // 0: one digit in column 15; the rest of the black box and the columns beside it are empty.
+  // 0: one digit in column 15, the box's last; the rest of the box and the columns beside
+  // it are empty.
+  const TRect& Box = GetParam().ScoreBox;
+  ASSERT_EQ(DigitCell(15), Rect(Box.Right - c(), Box.Top, Box.Right, Box.Bottom));
   EXPECT_TRUE(DrawnAs(imgDigit0, DigitCell(15)));
   EXPECT_TRUE(HasInk(DigitCell(15)));
   for (int Col : {10, 11, 12, 13, 14, 16}) EXPECT_FALSE(HasInk(DigitCell(Col))) << "column " << Col;
@@ -278,6 +282,12 @@ TEST_F(BrikkonWindowTest, SurfaceTooSmallForOnePixelPerSquareShowsOnlyBlack) {
   Form->HighScores->Execute();
   Settle();
   EXPECT_TRUE(AllBlack()) << "in the high-score view";
+
+  // No buttons on screen, none under the mouse: every band would shrink onto pixel (0, 0).
+  Click(0, 0);
+  EXPECT_FALSE(App->Terminated());
+  EXPECT_EQ(Form->ViewMode, 1);
+  EXPECT_TRUE(Form->SoundEnabled->Checked);
 }
 
 }  // namespace
