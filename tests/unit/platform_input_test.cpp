@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ActnList.h"
+#include "DXDraws.h"
 #include "ExtCtrls.h"
 #include "Keys.h"
 #include "PlatformTestApp.h"
@@ -234,6 +235,53 @@ TEST_F(ModalDispatch, ANestedLoopInsideATickKeepsTheTimerGoingAndEndsAtTheCloseB
   EXPECT_EQ(Ticks, (std::vector<std::uint64_t>{500, 1000, 1500, 2000}));
   EXPECT_EQ(Prompt->ModalResult, mrCancel);
   EXPECT_FALSE(App->Terminated());
+}
+
+TEST_F(ModalDispatch, ClicksReachOnlyTheModalFormWithTheirButton) {
+  TDXDraw MainDraw(*Main);
+  TDXDraw PromptDraw(*Prompt);
+  auto Record = [this](const char* Who) {
+    return [this, Who](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+      Seen.push_back(std::string(Who) + " " + std::to_string(static_cast<int>(Button)) + "/" +
+                     std::to_string(Shift & (ssLeft | ssRight | ssMiddle)) + " " + std::to_string(X) + "," +
+                     std::to_string(Y));
+    };
+  };
+  MainDraw.OnMouseDown = Record("Main");
+  PromptDraw.OnMouseDown = Record("Prompt");
+  auto Click = [](const TDXForm* Form, Uint8 Button, int X, int Y) {
+    SDL_Event Event{};
+    Event.type = SDL_MOUSEBUTTONDOWN;
+    Event.button.windowID = WindowIdOf(Form);
+    Event.button.button = Button;
+    Event.button.state = SDL_PRESSED;
+    Event.button.x = X;
+    Event.button.y = Y;
+    SDL_PushEvent(&Event);
+  };
+  Click(Main, SDL_BUTTON_LEFT, 1, 2);
+  App->ProcessMessages();
+  App->PushModal(Prompt);
+  Click(Main, SDL_BUTTON_LEFT, 3, 4);
+  Click(Prompt, SDL_BUTTON_LEFT, 5, 6);
+  Click(Prompt, SDL_BUTTON_RIGHT, 7, 8);
+  Click(Prompt, SDL_BUTTON_MIDDLE, 9, 10);
+  Click(Prompt, SDL_BUTTON_X1, 11, 12);
+  App->ProcessMessages();
+  App->PopModal();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"Main 0/8 1,2", "Prompt 0/8 5,6", "Prompt 1/16 7,8", "Prompt 2/32 9,10"}));
+}
+
+TEST_F(ModalDispatch, FocusChangesReachTheFormsListeners) {
+  Main->AddFocusListener([this](bool Focused) { Seen.push_back(Focused ? "Main in" : "Main out"); });
+  Prompt->AddFocusListener([this](bool Focused) { Seen.push_back(Focused ? "Prompt in" : "Prompt out"); });
+  App->PushModal(Prompt);
+  PushWindowEvent(Main, SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(Prompt, SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushWindowEvent(Prompt, SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(Main, SDL_WINDOWEVENT_FOCUS_GAINED);
+  App->ProcessMessages();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"Main out", "Prompt in", "Prompt out", "Main in"}));
 }
 
 TEST_F(ModalDispatch, AQuitEventStillClosesTheMainWindow) {
