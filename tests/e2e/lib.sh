@@ -250,6 +250,25 @@ press() {
   xdotool key --delay "${KEY_DELAY:-40}" "$@"
 }
 
+# close_window WID: Alt+F4, the window manager's close, then waits for the game to end
+# (EXIT_CODE). Openbox re-grabs its keys when the focus moves, so a key pressed right
+# after the window was activated can slip past it to the game: wait a little first, and
+# press once more should that still happen.
+close_window() {
+  activate "$1"
+  sleep 0.3
+  xdotool key alt+F4
+  local end=$((SECONDS + 3))
+  while ((SECONDS < end)); do game_running || break; sleep 0.05; done
+  if game_running; then
+    note "Alt+F4 did not reach the window manager; once more"
+    activate "$1"
+    sleep 0.5
+    xdotool key alt+F4
+  fi
+  wait_exit 10
+}
+
 # click WID X Y: a left click at client position (X, Y).
 click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -267,7 +286,8 @@ wait_exit() {
     fi
     sleep 0.05
   done
-  fail "the game did not end within ${1:-10}s"
+  fail "the game did not end within ${1:-10}s (state $(awk '{print $3}' "/proc/$GAME_PID/stat" 2>/dev/null),"\
+    "main thread waiting in $(cat "/proc/$GAME_PID/wchan" 2>/dev/null)); windows:"$'\n'"$(viewable_windows)"
 }
 
 # kill_game SIGNAL: sends the signal and reaps the game.

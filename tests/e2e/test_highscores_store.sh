@@ -15,8 +15,7 @@ printf '%s\n' 'Windows Registry Editor Version 5.00' '' \
 start_game
 wid=$(wait_window Brikkon)
 wait_game_view "$wid"
-press "$wid" alt+F4
-wait_exit 10
+close_window "$wid"
 [[ "$EXIT_CODE" == 0 ]] || fail "the game ended with code $EXIT_CODE"
 expect_value HighScore Count 1
 expect_value HighScore Name1 Ann
@@ -57,8 +56,7 @@ done
 # Sound on: a changed option, so the file is written back, not merely left alone.
 click "$wid" $((3 * C)) $((7 * C + C / 2))
 sleep 0.3
-press "$wid" alt+F4
-wait_exit 10
+close_window "$wid"
 [[ "$EXIT_CODE" == 0 ]] || fail "the game ended with code $EXIT_CODE"
 expect_value HighScore Count 10
 for i in $(seq 10); do

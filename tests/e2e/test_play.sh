@@ -37,24 +37,26 @@ after=$(grid_cells "$(shot "$wid" after-left)")
 is_move_of "$before" "$after" -1 || fail "Left: the block went from $before to $after"
 
 note "Up turns the block"
-# Every block can turn once its pivot has left row 1.
-end=$((SECONDS + 5))
-while ((SECONDS < end)); do
-  wait_tick "$wid"
-  top=$(tr ' ' '\n' <<<"$CELLS" | cut -d, -f2 | sort -n | head -n1)
-  ((top >= 3)) && break
-done
+# Every block can turn once its pivot has left row 1. A block that gets low before the turn
+# is seen is replaced by a new game, so that the well holds nothing but the falling block.
 turned=""
-for attempt in 1 2 3; do
+after=""
+end=$((SECONDS + 20))
+while ((SECONDS < end)) && [[ -z "$turned" ]]; do
   wait_tick "$wid"
   before=$CELLS
+  rows=$(tr ' ' '\n' <<<"$before" | cut -d, -f2 | sort -n)
+  if (($(tail -n1 <<<"$rows") >= 14)); then
+    press "$wid" ctrl+n
+    continue
+  fi
+  (($(head -n1 <<<"$rows") >= 3)) || continue
   KEY_DELAY=0 press "$wid" Up
   after=$(grid_cells "$(shot "$wid" after-up)")
   # The square block turns into a copy of itself one row up; a tick in between would hide that.
   is_move_of "$before" "$after" 0 && continue
   is_turn_of "$before" "$after" || fail "Up: the block went from $before to $after, which is no quarter turn"
   turned=yes
-  break
 done
 [[ -n "$turned" ]] || fail "Up did not turn the block: still $after"
 

@@ -10,8 +10,7 @@ geometry "$wid"
 note "window $wid at $WIN_X,$WIN_Y size ${WIN_W}x$WIN_H"
 [[ "$WIN_W" == 536 && "$WIN_H" == 348 ]] || fail "client area is ${WIN_W}x$WIN_H, not 536x348"
 shot "$wid" first-window >/dev/null
-press "$wid" alt+F4
-wait_exit 10
+close_window "$wid"
 [[ "$EXIT_CODE" == 0 ]] || fail "closing the window ended the game with code $EXIT_CODE"
 
 start_game
