@@ -2,6 +2,7 @@
 // shortcuts that take a key before the key-down handler, and a modal form that
 // leaves the other windows without keys and shortcuts while their timers go on.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct TKeyCase {
   std::uint16_t Mod;
   std::uint16_t Key;
 };
+
+// Cases show by name in test output.
+void PrintTo(const TKeyCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class KeyMapping : public ::testing::TestWithParam<TKeyCase> {};
 
@@ -125,6 +129,9 @@ struct TDispatchCase {
   bool Repeat;
   const char* Seen;
 };
+
+// Cases show by name in test output.
+void PrintTo(const TDispatchCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class ShortcutDispatch : public KeyDispatch, public ::testing::WithParamInterface<TDispatchCase> {};
 

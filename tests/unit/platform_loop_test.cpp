@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -154,6 +155,9 @@ struct TCloseCase {
   const char* Name;
   void (*Close)(const TDXForm* Main);
 };
+
+// Cases show by name in test output.
+void PrintTo(const TCloseCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class MainWindowClose : public PlatformTest, public ::testing::WithParamInterface<TCloseCase> {};
 

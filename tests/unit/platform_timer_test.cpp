@@ -1,6 +1,7 @@
 // The message timer's rules, on a hand-stepped clock: the gravity clock of the game
 // relies on exactly these restarts and stops.
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "ExtCtrls.h"
@@ -21,6 +22,9 @@ struct TTimerCase {
   std::vector<TTimerOp> Ops;
   std::vector<std::uint64_t> Ticks;  // ms after the timer was made, up to 1600
 };
+
+// Cases show by name in test output.
+void PrintTo(const TTimerCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class TimerRules : public PlatformTest, public ::testing::WithParamInterface<TTimerCase> {};
 
@@ -76,6 +80,9 @@ struct THandlerCase {
   void (*OnFirstTick)(TTimer& Timer);
   std::vector<std::uint64_t> Ticks;
 };
+
+// Cases show by name in test output.
+void PrintTo(const THandlerCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class TimerHandler : public PlatformTest, public ::testing::WithParamInterface<THandlerCase> {};
 
