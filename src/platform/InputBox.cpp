@@ -75,10 +75,12 @@ TInputBoxForm::TInputBoxForm(const std::string& ACaption, const std::string& APr
   // The field is as wide as the prompt needs, within reason; the buttons sit centred below.
   const int Width = std::clamp(TextWidth(APrompt) + 2 * Margin, MinClientWidth, MaxClientWidth);
   PromptRect = Rect(Margin, Margin, Width - Margin, Margin + FontHeight);
-  EditRect = Rect(Margin, PromptRect.Bottom + 6, Width - Margin, PromptRect.Bottom + 6 + FontHeight + 2 * (2 + EditPadding));
+  const int EditTop = PromptRect.Bottom + 6;
+  EditRect = Rect(Margin, EditTop, Width - Margin, EditTop + FontHeight + 2 * (2 + EditPadding));
   const int ButtonTop = EditRect.Bottom + 14;
-  OkRect = Rect(Width / 2 - ButtonGap / 2 - ButtonWidth, ButtonTop, Width / 2 - ButtonGap / 2, ButtonTop + ButtonHeight);
-  CancelRect = Rect(Width / 2 + ButtonGap / 2, ButtonTop, Width / 2 + ButtonGap / 2 + ButtonWidth, ButtonTop + ButtonHeight);
+  const int Middle = Width / 2;
+  OkRect = Rect(Middle - ButtonGap / 2 - ButtonWidth, ButtonTop, Middle - ButtonGap / 2, ButtonTop + ButtonHeight);
+  CancelRect = Rect(Middle + ButtonGap / 2, ButtonTop, Middle + ButtonGap / 2 + ButtonWidth, ButtonTop + ButtonHeight);
   ClientWidth = Width;
   ClientHeight = ButtonTop + ButtonHeight + Margin;
 }
