@@ -82,7 +82,8 @@ start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/sound.raw"
 wid=$(wait_window Brikkon)
 full_screen "$wid" start-full-screen
 sleep 1
-(($(stat -c %s "$E2E_DIR/sound.raw") > 0)) || fail "the sound device wrote nothing"
+# The disk driver makes its file when the device opens; a resting device may write nothing.
+[[ -e "$E2E_DIR/sound.raw" ]] || fail "the sound device was not opened"
 [[ -z "$(od -An -v -td2 -w2 "$E2E_DIR/sound.raw" | awk '$1 != 0 { print; exit }')" ]] || fail "sound was heard"
 kill_game TERM
 expect_value Options FullScreen 1
