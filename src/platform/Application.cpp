@@ -3,9 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DXDraws.h"
 #include "ExtCtrls.h"
@@ -15,6 +19,16 @@
 #include "detail/KeyMap.h"
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// Calls posted from any thread, waiting for the loop on the main thread.
+std::mutex PostedLock;
+std::vector<std::function<void()>> Posted;
+// The event that wakes a sleeping loop for them; 0 while no application exists.
+std::atomic<Uint32> PostedWakeEvent{0};
+
+}  // namespace
 
 TApplication::TApplication() {
   // A full-screen game must stay on screen while its name prompt (a second window) has
@@ -45,6 +59,8 @@ TApplication::TApplication() {
   SDL_StopTextInput();
   // Nothing follows the mouse: not waking up for every motion keeps the loop asleep.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  static const Uint32 WakeEvent = SDL_RegisterEvents(1);
+  if (WakeEvent != static_cast<Uint32>(-1)) PostedWakeEvent = WakeEvent;
   Application = this;
 }
 
@@ -60,6 +76,11 @@ TApplication::~TApplication() {
   FModalForms.clear();
   MainForm = nullptr;
   if (Application == this) Application = nullptr;
+  PostedWakeEvent = 0;
+  {
+    std::lock_guard<std::mutex> Lock(PostedLock);
+    Posted.clear();
+  }
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -79,7 +100,39 @@ void TApplication::HandleMessage() {
 
 bool TApplication::ProcessMessage() {
   // Timers are low-priority messages: a tick is delivered only when nothing else waits.
-  return DispatchOneEvent() || DeliverDueTimer();
+  return RunPosted() || DispatchOneEvent() || DeliverDueTimer();
+}
+
+void TApplication::Post(std::function<void()> Call) {
+  {
+    std::lock_guard<std::mutex> Lock(PostedLock);
+    Posted.push_back(std::move(Call));
+  }
+  // The event only wakes the loop (it is dispatched as nothing); the calls are run from
+  // the list, so one whose event was flushed away still runs at the next message pass.
+  const Uint32 WakeEvent = PostedWakeEvent;
+  if (WakeEvent == 0) return;
+  SDL_Event Event{};
+  Event.type = WakeEvent;
+  SDL_PushEvent(&Event);
+}
+
+bool TApplication::RunPosted() {
+  std::vector<std::function<void()>> Calls;
+  {
+    std::lock_guard<std::mutex> Lock(PostedLock);
+    Calls.swap(Posted);
+  }
+  for (const auto& Call : Calls) {
+    try {
+      Call();
+    } catch (const std::exception& E) {
+      ShowException(E);
+    } catch (...) {
+      ShowException(Exception("Unknown error in a posted call"));
+    }
+  }
+  return !Calls.empty();
 }
 
 void TApplication::ProcessMessages() {

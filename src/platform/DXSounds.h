@@ -2,7 +2,9 @@
 // into the device format; every start plays a copy of its own from the beginning,
 // sharing the sample data, so copies overlap without limit. With no device the game
 // is silent and nothing is reported. Sounds are muted while the game window does not
-// have the input focus.
+// have the input focus. While no sound plays, a device the component opened itself rests
+// (paused, its thread asleep) and wakes with the next start; the end of the last sound is
+// noticed on the main thread through TApplication::Post.
 #pragma once
 
 #include <cstdint>

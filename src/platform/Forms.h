@@ -58,6 +58,10 @@ class TApplication : public TObject {
   bool Idle();
   // Sleeps until a message arrives or the next timer is due (returns at once on a manual clock).
   void WaitMessage();
+  // Has Call run on the main thread as a message of its own, ahead of the system's events;
+  // a loop asleep in WaitMessage wakes for it. Safe from any thread (a sound ending on the
+  // audio thread posts here). Calls still waiting when the application goes are dropped.
+  static void Post(std::function<void()> Call);
 
   // The error box for an exception that escaped a handler.
   void ShowException(const std::exception& E);
@@ -94,6 +98,7 @@ class TApplication : public TObject {
   }
 
  private:
+  bool RunPosted();
   bool DispatchOneEvent();
   bool DeliverDueTimer();
   TSystemClock FSystemClock;

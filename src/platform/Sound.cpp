@@ -1,11 +1,13 @@
 // The sound device and the sound list on SDL's mixer. Each sound is decoded once per
 // opening of the device into the device format; each start takes a mixer channel of
 // its own, and channels are added whenever all are busy, so copies of a sound overlap
-// freely and share the decoded samples.
+// freely and share the decoded samples. While nothing plays the device rests, so a
+// game left alone (or played with sound off) costs the audio thread nothing.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -24,12 +26,26 @@ constexpr int DeviceChannels = 2;
 constexpr int DeviceBufferFrames = 1024;
 // Mixer channels to start with; more are added whenever every one is busy.
 constexpr int InitialChannels = 8;
+// SDL keeps at most this many devices open, numbered from 1.
+constexpr SDL_AudioDeviceID MaxDeviceId = 16;
+
+// The devices open now, by number.
+std::vector<SDL_AudioDeviceID> OpenDevices() {
+  std::vector<SDL_AudioDeviceID> Devices;
+  for (SDL_AudioDeviceID Id = 1; Id <= MaxDeviceId; ++Id)
+    if (SDL_GetAudioDeviceStatus(Id) != SDL_AUDIO_STOPPED) Devices.push_back(Id);
+  return Devices;
+}
 
 }  // namespace
 
 struct TDXSoundNative {
   bool Open = false;
   bool Focused = false;
+  // The device this component opened itself, whose rests it manages; 0 when the mixer
+  // was open already (another part of the program owns the device and its pauses).
+  SDL_AudioDeviceID Device = 0;
+  bool Resting = false;
   std::vector<TDXWaveList*> WaveLists;
   // The form keeps its focus listeners for its whole life; ours reaches the component
   // through this cell, which is emptied when the component goes.
@@ -51,7 +67,46 @@ struct TDXSoundNative {
     ApplyVolume();
   }
   static void Unbind(TDXWaveList& List) { List.FDXSound = nullptr; }
+
+  // A paused SDL device still has its thread hand a buffer of silence to the driver every
+  // period (about 47 times a second); holding the device's lock parks that thread in the
+  // wait for it until a sound starts. Paused first, so a driver that feeds the device from
+  // a thread of its own sees the pause and writes silence without waiting for the lock.
+  // Main thread only: the lock belongs to the thread that took it.
+  void Rest() {
+    if (Device == 0 || Resting) return;
+    SDL_PauseAudioDevice(Device, 1);
+    SDL_LockAudioDevice(Device);
+    Resting = true;
+  }
+  void Wake() {
+    if (!Resting) return;
+    SDL_UnlockAudioDevice(Device);
+    SDL_PauseAudioDevice(Device, 0);
+    Resting = false;
+  }
+  void RestIfQuiet() {
+    if (Mix_Playing(-1) == 0) Rest();
+  }
+
+  // The component whose device follows the channels (main thread only), and whether a
+  // look at the channels is already on its way to the main thread.
+  static TDXSoundNative* Managing;
+  static std::atomic<bool> CheckPosted;
+  // The mixer calls this when a copy ends, on the audio thread with the device locked (or
+  // on the main thread when a copy is stopped): the device cannot be paused from here, so
+  // the main thread is asked to look once the current messages are handled.
+  static void ChannelFinished(int) {
+    if (CheckPosted.exchange(true)) return;
+    TApplication::Post([] {
+      CheckPosted = false;
+      if (Managing != nullptr) Managing->RestIfQuiet();
+    });
+  }
 };
+
+TDXSoundNative* TDXSoundNative::Managing = nullptr;
+std::atomic<bool> TDXSoundNative::CheckPosted{false};
 
 // ---- TDXSound ----
 
@@ -70,11 +125,23 @@ void TDXSound::Initialize() {
   if (FNative->Open) return;
   // Audio is a subsystem of its own, so a missing or broken device leaves the video alone.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  const std::vector<SDL_AudioDeviceID> Before = OpenDevices();
   if (Mix_OpenAudioDevice(DeviceFrequency, AUDIO_S16SYS, DeviceChannels, DeviceBufferFrames, nullptr,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
     // No device: the game runs silent and says nothing.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
+  }
+  // The mixer names no device; the one that has just appeared is its own. When none did,
+  // the mixer shares a device someone else opened, and its pauses stay theirs.
+  std::vector<SDL_AudioDeviceID> New = OpenDevices();
+  std::erase_if(New, [&Before](SDL_AudioDeviceID Id) { return std::ranges::find(Before, Id) != Before.end(); });
+  if (New.size() == 1 && TDXSoundNative::Managing == nullptr) {
+    FNative->Device = New.front();
+    TDXSoundNative::Managing = FNative.get();
+    TDXSoundNative::CheckPosted = false;  // a look posted for an earlier opening may have been dropped
+    Mix_ChannelFinished(TDXSoundNative::ChannelFinished);
+    FNative->Rest();  // nothing plays yet
   }
   Mix_AllocateChannels(InitialChannels);
   FNative->Open = true;
@@ -85,8 +152,15 @@ void TDXSound::Initialize() {
 
 void TDXSound::Finalize() {
   if (!FNative->Open) return;
+  if (TDXSoundNative::Managing == FNative.get()) {
+    Mix_ChannelFinished(nullptr);
+    TDXSoundNative::Managing = nullptr;
+  }
   Mix_HaltChannel(-1);
   for (TDXWaveList* List : FNative->WaveLists) List->Unload();
+  // Closing waits for the device's thread, which must not be left parked on the lock.
+  FNative->Wake();
+  FNative->Device = 0;
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   FNative->Open = false;
@@ -150,6 +224,9 @@ void TWaveCollectionItem::Play(bool Wait) {
     Channel = Mix_PlayChannel(Count, N.Chunk, Loops);
   }
   if (Channel < 0) return;
+  // A resting device wakes with the copy already on its channel, so the first buffer it
+  // mixes carries the sound's start.
+  N.Sound->Native()->Wake();
 
   if (MaxPlayingCount > 0) {
     std::erase(N.Channels, Channel);

@@ -81,6 +81,27 @@ TEST_F(LoopTest, IdleSettingDoneFalseIsCalledAgainAtOnce) {
   EXPECT_FALSE(Watchdog.Pushed);
 }
 
+TEST_F(LoopTest, ACallPostedFromAnotherThreadWakesTheLoopAndRunsOnTheMainThread) {
+  TSystemClock RealClock;
+  App->SetClock(RealClock);
+  // Only a loop that slept through the post sees this event.
+  TEventPusher Watchdog(std::chrono::seconds(10));
+  std::vector<std::thread::id> RanOn;
+  std::thread Poster;
+  App->OnIdle = [&](TObject*, bool&) {
+    Poster = std::thread([&RanOn] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      TApplication::Post([&RanOn] { RanOn.push_back(std::this_thread::get_id()); });
+    });
+  };
+  App->HandleMessage();  // nothing waiting: idle, then asleep until the post
+  Poster.join();
+  EXPECT_FALSE(Watchdog.Pushed);
+  App->OnIdle = nullptr;
+  App->ProcessMessages();
+  EXPECT_EQ(RanOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+}
+
 TEST_F(LoopTest, IdleSeesNoMessageWaiting) {
   TDXForm* Form = NewForm("Main");
   std::vector<std::string> Seen;

@@ -1,5 +1,6 @@
 // The sound list on a real mixer: SDL's disk driver records what would be heard, so
-// overlapping copies, their lengths and the muting while unfocused can be read back.
+// overlapping copies, their lengths, the muting while unfocused and the device resting
+// between sounds can be read back.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -97,7 +99,7 @@ std::vector<long> Levels(const std::vector<TRun>& Runs) {
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* Name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) {
+    for (const char* Name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_VIDEODRIVER"}) {
       const char* Value = std::getenv(Name);
       SavedEnvironment.push_back({Name, Value ? std::optional<std::string>(Value) : std::nullopt});
     }
@@ -136,6 +138,16 @@ class SoundTest : public ::testing::Test {
     while (Mix_Playing(-1) > 0 && std::chrono::steady_clock::now() < Deadline) std::this_thread::sleep_for(5ms);
     std::this_thread::sleep_for(100ms);
   }
+
+  // The device the mixer opened, the only one open.
+  static SDL_AudioDeviceID MixerDevice() {
+    for (SDL_AudioDeviceID Id = 1; Id <= 16; ++Id)
+      if (SDL_GetAudioDeviceStatus(Id) != SDL_AUDIO_STOPPED) return Id;
+    return 0;
+  }
+
+  // Bytes the device has written to the recording so far.
+  std::uintmax_t RecordedBytes() const { return std::filesystem::file_size(CaptureFile); }
 
   // Call after the device closed.
   std::vector<TRun> RecordedRuns() const {
@@ -212,6 +224,42 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
   ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0}));
   EXPECT_LT(Runs[0].End - Runs[0].Start, ToneSeconds - 0.1);
   EXPECT_GT(Runs[1].End - Runs[1].Start, ToneSeconds);
+}
+
+// While no copy plays the device rests: paused, and its thread writes nothing at all (a
+// merely paused device goes on writing silence every period). A start wakes it, and each
+// copy is heard whole, from its first sample to its last.
+TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  TApplication App;  // its loop runs the look at the channels that the end of a copy asks for
+  RecordToDisk();
+  TDXSound Sound(Form);
+  TDXWaveList List(Sound);
+  List.Add("SetCurrentBlock", Wav);
+  Sound.Initialize();
+  ASSERT_TRUE(Sound.Initialized());
+  NoteDeviceFormat();
+  Form.NotifyFocus(true);
+  const SDL_AudioDeviceID Device = MixerDevice();
+  ASSERT_NE(Device, 0u);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "nothing started yet";
+
+  for (int Start = 1; Start <= 2; ++Start) {
+    List[0].Play(false);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PLAYING) << "start " << Start;
+    WaitUntilQuiet();
+    App.ProcessMessages();
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "after start " << Start;
+    const std::uintmax_t Written = RecordedBytes();
+    std::this_thread::sleep_for(100ms);  // about five periods of the device
+    EXPECT_EQ(RecordedBytes(), Written) << "the device's thread went on writing while resting, after start "
+                                        << Start;
+  }
+  Sound.Finalize();
+
+  const std::vector<TRun> Runs = RecordedRuns();
+  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0, 1, 0}));
+  for (std::size_t Copy : {0u, 2u}) EXPECT_NEAR(Runs[Copy].End - Runs[Copy].Start, ToneSeconds, 0.003);
 }
 
 TEST_F(SoundTest, WithoutADeviceTheGameIsSilentAndVideoStaysUp) {
