@@ -19,9 +19,12 @@ struct TDXDrawNative {
   bool Lost = false;
   // The window was put into full screen by us and must be given back on finalizing.
   bool FullScreen = false;
-  // The window's size before full screen, to return to.
+  // The window's size and place before full screen, to return to.
   bool SavedGeometry = false;
   int SavedWidth = 0, SavedHeight = 0;
+  int SavedX = 0, SavedY = 0;
+  // Back from full screen: the place is given back once the window has its border again.
+  bool PlaceToRestore = false;
 
   std::array<std::unique_ptr<TDirectDrawSurface>, 2> Pages;
   int PageCount = 0;
@@ -94,6 +97,7 @@ void EnterFullScreen(TDXDrawNative& N, SDL_Window* Window, const TDXDrawDisplay&
 
   if ((SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0) {
     SDL_GetWindowSize(Window, &N.SavedWidth, &N.SavedHeight);
+    SDL_GetWindowPosition(Window, &N.SavedX, &N.SavedY);
     N.SavedGeometry = true;
   }
   if (SDL_SetWindowDisplayMode(Window, &SdlModes[Index]) != 0) throw Exception(Refused);
@@ -114,12 +118,13 @@ void LeaveFullScreen(TDXDrawNative& N, SDL_Window* Window) {
   N.FullScreen = false;
   if (Window == nullptr) return;
   SDL_SetWindowFullscreen(Window, 0);
-  // The size is set again for systems that forget it; the place is left to the window manager,
-  // which puts the window back where it was (moving it here, while the form has no border yet,
-  // would shift it by the height of the title bar once the border returns).
+  // The size is set again for systems that forget it. The place waits for the next windowed
+  // set-up: moved now, while the form has no border yet, the window would land one title bar
+  // lower, and a little lower again at every round trip.
   if (N.SavedGeometry) {
     SDL_SetWindowSize(Window, N.SavedWidth, N.SavedHeight);
     N.SavedGeometry = false;
+    N.PlaceToRestore = true;
   }
 }
 
@@ -196,6 +201,10 @@ void TDXDraw::Initialize() {
       Width = Mode.w;
       Height = Mode.h;
     } else {
+      if (N.PlaceToRestore) {
+        SDL_SetWindowPosition(Window, N.SavedX, N.SavedY);
+        N.PlaceToRestore = false;
+      }
       Width = FOwner.CurrentClientWidth();
       Height = FOwner.CurrentClientHeight();
     }
