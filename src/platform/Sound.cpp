@@ -89,24 +89,31 @@ struct TDXSoundNative {
     if (Mix_Playing(-1) == 0) Rest();
   }
 
-  // The component whose device follows the channels (main thread only), and whether a
-  // look at the channels is already on its way to the main thread.
+  // The component whose device follows the channels (main thread only), and the copies
+  // started on its device that have not ended yet.
   static TDXSoundNative* Managing;
-  static std::atomic<bool> CheckPosted;
+  static std::atomic<int> Copies;
+  // Counted before the mixer gets the copy, so that its end can never be seen first.
+  void Starting() const {
+    if (Device != 0) ++Copies;
+  }
+  void NotStarted() const {
+    if (Device != 0) --Copies;
+  }
   // The mixer calls this when a copy ends, on the audio thread with the device locked (or
   // on the main thread when a copy is stopped): the device cannot be paused from here, so
-  // the main thread is asked to look once the current messages are handled.
+  // when the last copy has ended the main thread is asked to look once the current
+  // messages are handled. A copy started meanwhile keeps the device awake.
   static void ChannelFinished(int) {
-    if (CheckPosted.exchange(true)) return;
+    if (Copies.fetch_sub(1) != 1) return;
     TApplication::Post([] {
-      CheckPosted = false;
       if (Managing != nullptr) Managing->RestIfQuiet();
     });
   }
 };
 
 TDXSoundNative* TDXSoundNative::Managing = nullptr;
-std::atomic<bool> TDXSoundNative::CheckPosted{false};
+std::atomic<int> TDXSoundNative::Copies{0};
 
 // ---- TDXSound ----
 
@@ -139,7 +146,7 @@ void TDXSound::Initialize() {
   if (New.size() == 1 && TDXSoundNative::Managing == nullptr) {
     FNative->Device = New.front();
     TDXSoundNative::Managing = FNative.get();
-    TDXSoundNative::CheckPosted = false;  // a look posted for an earlier opening may have been dropped
+    TDXSoundNative::Copies = 0;
     Mix_ChannelFinished(TDXSoundNative::ChannelFinished);
     FNative->Rest();  // nothing plays yet
   }
@@ -205,6 +212,8 @@ void TWaveCollectionItem::Play(bool Wait) {
   TNative& N = *FNative;
   if (N.Chunk == nullptr || N.Sound == nullptr || !N.Sound->Initialized()) return;
   const int Loops = Looped ? -1 : 0;
+  TDXSoundNative& Mixer = *N.Sound->Native();
+  Mixer.Starting();  // before any copy is stopped below, so the device is not sent to rest
 
   if (MaxPlayingCount > 0) {
     std::erase_if(N.Channels, [&N](int Channel) { return !N.PlayingOn(Channel); });
@@ -220,13 +229,16 @@ void TWaveCollectionItem::Play(bool Wait) {
   if (Channel < 0) {
     const int Count = Mix_AllocateChannels(-1);
     Mix_AllocateChannels(std::max(Count * 2, InitialChannels));
-    N.Sound->Native()->ApplyVolume();  // new channels start at full volume
+    Mixer.ApplyVolume();  // new channels start at full volume
     Channel = Mix_PlayChannel(Count, N.Chunk, Loops);
   }
-  if (Channel < 0) return;
+  if (Channel < 0) {
+    Mixer.NotStarted();
+    return;
+  }
   // A resting device wakes with the copy already on its channel, so the first buffer it
   // mixes carries the sound's start.
-  N.Sound->Native()->Wake();
+  Mixer.Wake();
 
   if (MaxPlayingCount > 0) {
     std::erase(N.Channels, Channel);

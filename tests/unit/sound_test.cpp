@@ -227,8 +227,9 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
 }
 
 // While no copy plays the device rests: paused, and its thread writes nothing at all (a
-// merely paused device goes on writing silence every period). A start wakes it, and each
-// copy is heard whole, from its first sample to its last.
+// merely paused device goes on writing silence every period). A start wakes it, each copy
+// is heard whole, from its first sample to its last, and the device rests again only
+// once the last of overlapping copies has ended.
 TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   TApplication App;  // its loop runs the look at the channels that the end of a copy asks for
@@ -244,22 +245,29 @@ TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
   ASSERT_NE(Device, 0u);
   EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "nothing started yet";
 
-  for (int Start = 1; Start <= 2; ++Start) {
-    List[0].Play(false);
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PLAYING) << "start " << Start;
+  // One copy alone, then two overlapping, the second 0.1 s after the first.
+  for (int Copies = 1; Copies <= 2; ++Copies) {
+    for (int Copy = 0; Copy < Copies; ++Copy) {
+      if (Copy > 0) std::this_thread::sleep_for(100ms);
+      List[0].Play(false);
+      EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PLAYING) << Copies << " copies";
+    }
     WaitUntilQuiet();
     App.ProcessMessages();
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "after start " << Start;
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "after " << Copies << " copies";
     const std::uintmax_t Written = RecordedBytes();
     std::this_thread::sleep_for(100ms);  // about five periods of the device
-    EXPECT_EQ(RecordedBytes(), Written) << "the device's thread went on writing while resting, after start "
-                                        << Start;
+    EXPECT_EQ(RecordedBytes(), Written) << "the device's thread went on writing while resting, after " << Copies
+                                        << " copies";
   }
   Sound.Finalize();
 
+  // The lone copy, silence, then the overlapping pair (one, both, the second alone).
   const std::vector<TRun> Runs = RecordedRuns();
-  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0, 1, 0}));
-  for (std::size_t Copy : {0u, 2u}) EXPECT_NEAR(Runs[Copy].End - Runs[Copy].Start, ToneSeconds, 0.003);
+  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0, 1, 2, 1, 0}));
+  EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003);
+  EXPECT_NEAR(Runs[4].Start - Runs[2].Start, ToneSeconds, 0.003);  // the first of the pair
+  EXPECT_NEAR(Runs[5].Start - Runs[3].Start, ToneSeconds, 0.003);  // the second
 }
 
 TEST_F(SoundTest, WithoutADeviceTheGameIsSilentAndVideoStaysUp) {
