@@ -98,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       Fail("a value the game did not write changed", Key.first + " / " + Key.second);
   }
   for (const auto& [Key, Value] : After)
-    if (Before.count(Key) == 0 && Expected.count(Key) == 0) Fail("a value appeared from nowhere", Key.first + " / " + Key.second);
+    if (Before.count(Key) == 0 && Expected.count(Key) == 0)
+      Fail("a value appeared from nowhere", Key.first + " / " + Key.second);
   return 0;
 }

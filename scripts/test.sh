@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 
 status=0
+echo "== style (clang-format, clang-tidy, desktop entry)"
+scripts/style.sh || status=1
+
 echo "== tests (unit, window, end-to-end)"
 ctest --test-dir build --output-on-failure -j2 -LE e2e || status=1
 ctest --test-dir build --output-on-failure -L e2e || status=1

@@ -10,19 +10,25 @@
 #error "BRIKKON_ASSET_DIR must name the assets folder"
 #endif
 
-#define BRIKKON_INCBIN(Symbol, Path)                                        \
-  asm(".pushsection .rodata\n"                                              \
-      ".balign 16\n"                                                        \
-      ".globl " #Symbol "_data\n"                                           \
-      ".hidden " #Symbol "_data\n" #Symbol "_data:\n"                       \
-      ".incbin \"" Path "\"\n"                                              \
-      "1:\n"                                                                \
-      ".byte 0\n"                                                           \
-      ".balign 8\n"                                                         \
-      ".globl " #Symbol "_size\n"                                           \
-      ".hidden " #Symbol "_size\n" #Symbol "_size:\n"                       \
-      ".8byte 1b - " #Symbol "_data\n"                                      \
-      ".popsection\n");                                                     \
+#define BRIKKON_INCBIN(Symbol, Path)                                                   \
+  asm(".pushsection .rodata\n"                                                         \
+      ".balign 16\n"                                                                   \
+      ".globl " #Symbol                                                                \
+      "_data\n"                                                                        \
+      ".hidden " #Symbol "_data\n" #Symbol                                             \
+      "_data:\n"                                                                       \
+      ".incbin \"" Path                                                                \
+      "\"\n"                                                                           \
+      "1:\n"                                                                           \
+      ".byte 0\n"                                                                      \
+      ".balign 8\n"                                                                    \
+      ".globl " #Symbol                                                                \
+      "_size\n"                                                                        \
+      ".hidden " #Symbol "_size\n" #Symbol                                             \
+      "_size:\n"                                                                       \
+      ".8byte 1b - " #Symbol                                                           \
+      "_data\n"                                                                        \
+      ".popsection\n");                                                                \
   extern "C" __attribute__((visibility("hidden"))) const std::uint8_t Symbol##_data[]; \
   extern "C" __attribute__((visibility("hidden"))) const std::uint64_t Symbol##_size;
 
@@ -75,8 +81,7 @@ std::span<const std::uint8_t> Picture(int Index) {
 }
 
 std::span<const std::uint8_t> Sound(int Index) {
-  return InRange(Index, SoundCount) ? Sounds[static_cast<std::size_t>(Index)].Bytes()
-                                    : std::span<const std::uint8_t>{};
+  return InRange(Index, SoundCount) ? Sounds[static_cast<std::size_t>(Index)].Bytes() : std::span<const std::uint8_t>{};
 }
 
 const char* PictureName(int Index) {

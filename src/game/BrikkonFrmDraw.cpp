@@ -55,19 +55,20 @@ void TBrikkonForm::DrawMenu() {
   const int c = CellSize;
   Surface.Fill(0);
   ImageList->Items[imgNewGame].StretchDraw(Surface, Rect(c, c, 6 * c, 2 * c), 0);
-  ImageList->Items[FullScreen->Checked ? imgFullScreenOn : imgFullScreenOff]
-      .StretchDraw(Surface, Rect(c, 3 * c, 6 * c, 4 * c), 0);
-  ImageList->Items[ViewMode == 1 ? imgHighScoresOn : imgHighScoresOff]
-      .StretchDraw(Surface, Rect(c, 5 * c, 6 * c, 6 * c), 0);
+  ImageList->Items[FullScreen->Checked ? imgFullScreenOn : imgFullScreenOff].StretchDraw(
+      Surface, Rect(c, 3 * c, 6 * c, 4 * c), 0);
+  ImageList->Items[ViewMode == 1 ? imgHighScoresOn : imgHighScoresOff].StretchDraw(Surface,
+                                                                                   Rect(c, 5 * c, 6 * c, 6 * c), 0);
   ImageList->Items[imgExit].StretchDraw(Surface, Rect(c, 9 * c, 6 * c, 10 * c), 0);
-  ImageList->Items[SoundEnabled->Checked ? imgSoundOn : imgSoundOff]
-      .StretchDraw(Surface, Rect(c, 7 * c, 6 * c, 8 * c), 0);
+  ImageList->Items[SoundEnabled->Checked ? imgSoundOn : imgSoundOff].StretchDraw(Surface, Rect(c, 7 * c, 6 * c, 8 * c),
+                                                                                 0);
 }
 
 void TBrikkonForm::DrawBoard() {
   TDirectDrawSurface& Surface = *DXDraw->Surface();
   const int c = CellSize;
-  ImageList->Items[imgBackground].StretchDraw(Surface, Rect(BoardLeft, BoardTop, BoardLeft + 10 * c, BoardTop + 20 * c), 0);
+  ImageList->Items[imgBackground].StretchDraw(Surface, Rect(BoardLeft, BoardTop, BoardLeft + 10 * c, BoardTop + 20 * c),
+                                              0);
   for (std::uint8_t Col = 0; Col < BoardCols; ++Col) {
     for (std::uint8_t Row = 0; Row < BoardRows; ++Row) {
       const std::uint8_t Kind = Game->Cell(Row, Col);
@@ -96,7 +97,8 @@ void TBrikkonForm::DrawScore() {
   std::int32_t s = Game->Score;
   // Least significant digit in column 15, the others leftwards; a fifth digit falls outside the box.
   do {
-    ImageList->Items[imgDigit0 + s % 10].StretchDraw(Surface, Rect(x, BoardTop + 10 * c, x + c, BoardTop + 10 * c + h), 0);
+    ImageList->Items[imgDigit0 + s % 10].StretchDraw(Surface, Rect(x, BoardTop + 10 * c, x + c, BoardTop + 10 * c + h),
+                                                     0);
     x -= c;
     s /= 10;
   } while (s != 0);

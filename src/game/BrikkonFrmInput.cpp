@@ -53,15 +53,9 @@ void TBrikkonForm::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key, TShiftSt
 
   switch (Key) {
     case VK_SPACE:
-    case VK_UP:
-      Game->Rotate();
-      break;
-    case VK_LEFT:
-      Game->MoveLeft();
-      break;
-    case VK_RIGHT:
-      Game->MoveRight();
-      break;
+    case VK_UP: Game->Rotate(); break;
+    case VK_LEFT: Game->MoveLeft(); break;
+    case VK_RIGHT: Game->MoveRight(); break;
     case VK_DOWN:
       // Only a block that can fall is stepped; the clock's period starts afresh after it.
       if (Game->CanFall) {
@@ -70,8 +64,7 @@ void TBrikkonForm::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key, TShiftSt
         DXTimer->SetEnabled(true);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

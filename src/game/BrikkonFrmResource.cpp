@@ -27,8 +27,8 @@ void TBrikkonForm::LoadFormResource() {
   DXDraw->AutoInitialize = true;
   DXDraw->AutoSize = true;
   DXDraw->Color = clBtnFace;
-  DXDraw->Display = TDXDrawDisplay{.Width = 640, .Height = 480, .BitCount = 8,
-                                   .FixedBitCount = true, .FixedRatio = true, .FixedSize = false};
+  DXDraw->Display = TDXDrawDisplay{
+      .Width = 640, .Height = 480, .BitCount = 8, .FixedBitCount = true, .FixedRatio = true, .FixedSize = false};
   DXDraw->Options = doAllowReboot | doWaitVBlank | doCenter | doFlip;
   DXDraw->OnInitializeSurface = [this](TObject* Sender) { DXDrawInitializeSurface(Sender); };
   DXDraw->OnInitializing = [this](TObject* Sender) { DXDrawInitializing(Sender); };
@@ -65,7 +65,8 @@ void TBrikkonForm::LoadFormResource() {
   SoundEnabled->Caption = "SoundEnabled";
   SoundEnabled->Checked = true;
   SoundEnabled->OnExecute = [this](TObject* Sender) { SoundEnabledExecute(Sender); };
-  for (TAction* Action : {NewGame.get(), FullScreen.get(), HighScores.get(), SoundEnabled.get()}) ActionList->Add(*Action);
+  for (TAction* Action : {NewGame.get(), FullScreen.get(), HighScores.get(), SoundEnabled.get()})
+    ActionList->Add(*Action);
   TDXForm::ActionList = ActionList.get();
 
   // object DXTimer: TTimer  (enabled from creation)

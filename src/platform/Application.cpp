@@ -289,17 +289,14 @@ bool TApplication::DispatchOneEvent() {
         } else if (Event.button.button != SDL_BUTTON_LEFT) {
           break;  // the side buttons have no place among the three the game knows
         }
-        Form->DrawControl->MousePressed(Button, MouseShiftState(Event.button.button), Event.button.x,
-                                        Event.button.y);
+        Form->DrawControl->MousePressed(Button, MouseShiftState(Event.button.button), Event.button.x, Event.button.y);
         break;
       }
       case SDL_WINDOWEVENT: {
         TDXForm* Form = FormOfWindow(FForms, Event.window.windowID, nullptr);
         if (Form == nullptr) break;
         switch (Event.window.event) {
-          case SDL_WINDOWEVENT_SHOWN:
-            detail::UpdateMinimumSize(*Form);
-            break;
+          case SDL_WINDOWEVENT_SHOWN: detail::UpdateMinimumSize(*Form); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             detail::UpdateMinimumSize(*Form);
             if (Form->DrawControl != nullptr) Form->DrawControl->ClientResized();
@@ -307,18 +304,13 @@ bool TApplication::DispatchOneEvent() {
           case SDL_WINDOWEVENT_EXPOSED:
             if (Form->DrawControl != nullptr) Form->DrawControl->Paint();
             break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Form->NotifyFocus(true);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            Form->NotifyFocus(false);
-            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: Form->NotifyFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: Form->NotifyFocus(false); break;
           case SDL_WINDOWEVENT_CLOSE:
             // A disabled window's close box does nothing, as for a key or a click.
             if (TakesInput(Form)) Form->Close();
             break;
-          default:
-            break;
+          default: break;
         }
         break;
       }
@@ -327,8 +319,7 @@ bool TApplication::DispatchOneEvent() {
         // main window closes as its close box closes it, so everything is saved.
         if (MainForm != nullptr && !FTerminated) MainForm->Close();
         break;
-      default:
-        break;
+      default: break;
     }
   } catch (const std::exception& E) {
     ShowException(E);

@@ -50,10 +50,10 @@ std::vector<TRGBQuad> PaletteOf(std::span<const std::uint8_t> File) {
 TColorTable BuildPictureColorTable(std::span<const std::span<const std::uint8_t>> Pictures) {
   TColorTable Table{};
   std::array<bool, 256> Used{};
-  const std::array<TRGBQuad, 16> System = {
-      Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0), Rgb(0, 0, 128),   Rgb(128, 0, 128),
-      Rgb(0, 128, 128),   Rgb(192, 192, 192), Rgb(128, 128, 128), Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(255, 255, 0),
-      Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255)};
+  const std::array<TRGBQuad, 16> System = {Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
+                                           Rgb(0, 0, 128),     Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(192, 192, 192),
+                                           Rgb(128, 128, 128), Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(255, 255, 0),
+                                           Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255)};
   for (std::size_t I = 0; I < 8; ++I) {
     Table[I] = System[I];
     Table[248 + I] = System[8 + I];

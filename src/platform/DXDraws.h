@@ -163,8 +163,8 @@ class TPictureCollectionItem {
   // Draw rotated by Angle about (CenterX, CenterY) (fractions of the picture) at (X, Y) with
   // Width × Height. With centre (0, 0) and angle 0 this is the scaled copy into
   // (X, Y, X + Width, Y + Height); nothing when Width or Height is 0.
-  void DrawRotate(TDirectDrawSurface& Dest, int X, int Y, int Width, int Height, int PatternIndex,
-                  double CenterX, double CenterY, int Angle);
+  void DrawRotate(TDirectDrawSurface& Dest, int X, int Y, int Width, int Height, int PatternIndex, double CenterX,
+                  double CenterY, int Angle);
 
   // Converts the picture into a copy in the drawing surface's format (once per set-up or restore).
   void Restore(const TDirectDrawSurface& Format);

@@ -15,7 +15,6 @@ std::string InputBox(const std::string& ACaption, const std::string& APrompt, co
 // For tests of the game's windows: when set, InputBox opens no window and asks this
 // instead: a text is returned as it is, as if typed and confirmed with OK; nothing is
 // Cancel (InputBox returns the default).
-using TInputBoxHook =
-    std::function<std::optional<std::string>(const std::string& ACaption, const std::string& APrompt,
-                                              const std::string& ADefault)>;
+using TInputBoxHook = std::function<std::optional<std::string>(const std::string& ACaption, const std::string& APrompt,
+                                                               const std::string& ADefault)>;
 extern TInputBoxHook InputBoxHook;

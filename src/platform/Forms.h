@@ -77,7 +77,9 @@ class TApplication : public TObject {
   // form is dropped and action shortcuts do nothing.
   TDXForm* ModalForm() const { return FModalForms.empty() ? nullptr : FModalForms.back(); }
   void PushModal(TDXForm* Form) { FModalForms.push_back(Form); }
-  void PopModal() { if (!FModalForms.empty()) FModalForms.pop_back(); }
+  void PopModal() {
+    if (!FModalForms.empty()) FModalForms.pop_back();
+  }
 
   // Creates a form owned by the application (destroyed by its destructor, in reverse
   // order of creation, unless deleted before): the first form created becomes the main
@@ -140,7 +142,7 @@ class TDXForm : public TObject {
   int Top = 0;
   int ClientWidth = 0;
   int ClientHeight = 0;
-  int MinWidth = 0;   // outer size limits
+  int MinWidth = 0;  // outer size limits
   int MinHeight = 0;
   TColor Color = clBtnFace;
   bool Visible = false;
@@ -156,8 +158,8 @@ class TDXForm : public TObject {
   TKeyEvent OnKeyDown;
   // Text typed (UTF-8), for forms that take text.
   std::function<void(const std::string& Text)> OnTextInput;
-  TActionList* ActionList = nullptr;   // offered every key-down first
-  TDXDraw* DrawControl = nullptr;      // the control that fills the client area
+  TActionList* ActionList = nullptr;  // offered every key-down first
+  TDXDraw* DrawControl = nullptr;     // the control that fills the client area
 
   // Called by TApplication::CreateForm after the constructor: shows a visible form.
   void AfterConstruction();

@@ -102,7 +102,8 @@ bool ParseHexBytes(std::string_view S, std::string& Bytes) {
 bool IsHexContinuation(std::string_view Line) {
   const std::string_view T = Trim(Line);
   if (T.empty()) return false;
-  return std::all_of(T.begin(), T.end(), [](char C) { return HexDigit(C) >= 0 || C == ',' || C == '\\' || IsBlank(C); });
+  return std::all_of(T.begin(), T.end(),
+                     [](char C) { return HexDigit(C) >= 0 || C == ',' || C == '\\' || IsBlank(C); });
 }
 
 // Classifies the data after '=' (continuation lines already joined).
@@ -129,7 +130,8 @@ TValueKind ParseData(std::string_view Data, std::string& Text) {
   std::string Bytes;
   if (!ParseHexBytes(Data.substr(Close + 2), Bytes)) return TValueKind::Broken;
   if (Bytes.size() % 2 != 0) Bytes.pop_back();
-  if (Bytes.size() >= 2 && Bytes[Bytes.size() - 1] == '\0' && Bytes[Bytes.size() - 2] == '\0') Bytes.resize(Bytes.size() - 2);
+  if (Bytes.size() >= 2 && Bytes[Bytes.size() - 1] == '\0' && Bytes[Bytes.size() - 2] == '\0')
+    Bytes.resize(Bytes.size() - 2);
   Text = RegText::Utf16LeToUtf8(Bytes);
   return TValueKind::String;
 }
@@ -170,8 +172,7 @@ TRegDocument TRegDocument::Parse(std::string_view FileBytes) {
       break;
     }
   Doc.HasHeader = !Lines.empty() && TrimRight(Lines.front().Text) == FileHeader;
-  if (!Doc.HasHeader &&
-      std::any_of(Lines.begin(), Lines.end(), [](const TLine& L) { return !Trim(L.Text).empty(); }))
+  if (!Doc.HasHeader && std::any_of(Lines.begin(), Lines.end(), [](const TLine& L) { return !Trim(L.Text).empty(); }))
     Doc.UnderstoodFlag = false;
 
   std::size_t I = 0;
@@ -233,7 +234,7 @@ std::string TRegDocument::Serialize() const {
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> TRegDocument::Matches(std::string_view KeyPath,
-                                                                        std::string_view Name) const {
+                                                                       std::string_view Name) const {
   std::vector<std::pair<std::size_t, std::size_t>> Found;
   for (std::size_t B = 0; B < Blocks.size(); ++B) {
     if (!RegText::SameName(Blocks[B].KeyPath, KeyPath)) continue;
@@ -253,11 +254,9 @@ TFound TRegDocument::Find(std::string_view KeyPath, std::string_view Name, std::
     case TValueKind::String:
       if (Text != nullptr) *Text = Item.Text;
       return TFound::String;
-    case TValueKind::Absent:
-      return TFound::Missing;
+    case TValueKind::Absent: return TFound::Missing;
     case TValueKind::OtherType:
-    case TValueKind::Broken:
-      break;
+    case TValueKind::Broken: break;
   }
   return TFound::NotString;
 }
@@ -300,7 +299,8 @@ bool TRegDocument::EnsureKey(std::string_view KeyPath) {
   const std::string Prefix = std::string(KeyPath) + "\\";
   for (const TBlock& Block : Blocks)
     if (RegText::SameName(Block.KeyPath, KeyPath) ||
-        (Block.KeyPath.size() > Prefix.size() && RegText::SameName(std::string_view(Block.KeyPath).substr(0, Prefix.size()), Prefix)))
+        (Block.KeyPath.size() > Prefix.size() &&
+         RegText::SameName(std::string_view(Block.KeyPath).substr(0, Prefix.size()), Prefix)))
       return false;
   AppendBlock(KeyPath);
   return true;

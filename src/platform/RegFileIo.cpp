@@ -122,7 +122,8 @@ void ReplaceFile(const std::string& Path, std::string_view Bytes) {
   if (::stat(Target.c_str(), &Info) == 0) Mode = Info.st_mode & 07777;
 
   const std::string Temp = Target + ".tmp";
-  if (::unlink(Temp.c_str()) != 0 && errno != ENOENT) Fail("write the settings file", Temp, errno);  // left by a writer that died
+  if (::unlink(Temp.c_str()) != 0 && errno != ENOENT)
+    Fail("write the settings file", Temp, errno);  // left by a writer that died
   if (const int Error = WriteNewFile(Temp, Bytes, Mode); Error != 0) {
     ::unlink(Temp.c_str());
     Fail("write the settings file", Temp, Error);
@@ -143,7 +144,7 @@ std::string CopyAside(const std::string& Path, std::string_view Bytes) {
   std::strftime(Stamp, sizeof Stamp, "%Y%m%d-%H%M%S", &Local);
   const std::string Base = Path + ".unreadable-" + Stamp;
   for (int Attempt = 1; Attempt < 1000; ++Attempt) {
-    const std::string Name = Attempt == 1 ? Base : Base + "-" + std::to_string(Attempt);
+    std::string Name = Attempt == 1 ? Base : Base + "-" + std::to_string(Attempt);
     const int Error = WriteNewFile(Name, Bytes, 0600);
     if (Error == EEXIST) continue;
     if (Error != 0) {

@@ -68,12 +68,9 @@ struct TRegIniFile::TImpl {
   // True with the string when the value is there, false when missing; raises for values that are not strings.
   bool Lookup(const std::string& Section, const std::string& Ident, std::string& Text) const {
     switch (Document.Find(SectionPath(Section), Ident, &Text)) {
-      case RegFormat::TFound::Missing:
-        return false;
-      case RegFormat::TFound::String:
-        return true;
-      case RegFormat::TFound::NotString:
-        break;
+      case RegFormat::TFound::Missing: return false;
+      case RegFormat::TFound::String: return true;
+      case RegFormat::TFound::NotString: break;
     }
     throw Exception(Format("Invalid data type for '%s'", Ident.c_str()));
   }

@@ -98,7 +98,8 @@ std::string Utf8ToUtf16Le(std::string_view Utf8) {
 std::string Utf16LeToUtf8(std::string_view Utf16Le) {
   const std::size_t Units = Utf16Le.size() / 2;
   auto UnitAt = [&](std::size_t I) -> std::uint32_t {
-    return static_cast<std::uint32_t>(Byte(Utf16Le, 2 * I)) | (static_cast<std::uint32_t>(Byte(Utf16Le, 2 * I + 1)) << 8);
+    return static_cast<std::uint32_t>(Byte(Utf16Le, 2 * I)) |
+           (static_cast<std::uint32_t>(Byte(Utf16Le, 2 * I + 1)) << 8);
   };
   std::string Out;
   Out.reserve(Utf16Le.size());

@@ -36,9 +36,7 @@ void TTimer::SetInterval(std::uint32_t Value) {
 }
 
 // A fresh period of the full interval from now; no deadline while stopped or at interval 0.
-void TTimer::Restart() {
-  FDeadline = (FEnabled && FInterval > 0) ? NowMs() + FInterval : 0;
-}
+void TTimer::Restart() { FDeadline = (FEnabled && FInterval > 0) ? NowMs() + FInterval : 0; }
 
 void TTimer::Tick() {
   if (FDeadline == 0) return;

@@ -67,7 +67,6 @@ class PlatformTest : public ::testing::Test {
     SDL_PushEvent(&Event);
   }
 
-
  protected:
   TManualClock Clock;
   std::unique_ptr<TApplication> App;

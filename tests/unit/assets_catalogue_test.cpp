@@ -85,19 +85,19 @@ struct TPictureEntry {
 // Palette sizes of the 8-bit blocks: the face, six light rings and six or seven dark rings (the yellow face is one
 // pixel wider, so its bevel is 6 on every side).
 const std::array<TPictureEntry, 27> PictureCatalogue = {{
-    {"imgBackground", 15, 15, 4, 16},     {"imgBlock1", 30, 30, 8, 14},      {"imgBlock2", 30, 30, 8, 13},
-    {"imgBlock3", 30, 30, 8, 14},         {"imgBlock4", 30, 30, 8, 14},      {"imgBlock5", 30, 30, 8, 14},
-    {"imgBlock6", 30, 30, 8, 14},         {"imgBlock7", 30, 30, 8, 14},      {"imgDigit0", 12, 17, 24, 0},
-    {"imgDigit1", 12, 17, 24, 0},         {"imgDigit2", 12, 17, 24, 0},      {"imgDigit3", 12, 17, 24, 0},
-    {"imgDigit4", 12, 17, 24, 0},         {"imgDigit5", 12, 17, 24, 0},      {"imgDigit6", 12, 17, 24, 0},
-    {"imgDigit7", 12, 17, 24, 0},         {"imgDigit8", 12, 17, 24, 0},      {"imgDigit9", 12, 17, 24, 0},
-    {"imgGameOver", 230, 46, 24, 0},      {"imgNewGame", 115, 23, 24, 0},    {"imgFullScreenOff", 115, 23, 24, 0},
-    {"imgExit", 115, 23, 24, 0},          {"imgFullScreenOn", 115, 23, 24, 0}, {"imgHighScoresOff", 115, 23, 24, 0},
-    {"imgHighScoresOn", 115, 23, 24, 0},  {"imgSoundOff", 115, 23, 24, 0},   {"imgSoundOn", 115, 23, 24, 0},
+    {"imgBackground", 15, 15, 4, 16},    {"imgBlock1", 30, 30, 8, 14},        {"imgBlock2", 30, 30, 8, 13},
+    {"imgBlock3", 30, 30, 8, 14},        {"imgBlock4", 30, 30, 8, 14},        {"imgBlock5", 30, 30, 8, 14},
+    {"imgBlock6", 30, 30, 8, 14},        {"imgBlock7", 30, 30, 8, 14},        {"imgDigit0", 12, 17, 24, 0},
+    {"imgDigit1", 12, 17, 24, 0},        {"imgDigit2", 12, 17, 24, 0},        {"imgDigit3", 12, 17, 24, 0},
+    {"imgDigit4", 12, 17, 24, 0},        {"imgDigit5", 12, 17, 24, 0},        {"imgDigit6", 12, 17, 24, 0},
+    {"imgDigit7", 12, 17, 24, 0},        {"imgDigit8", 12, 17, 24, 0},        {"imgDigit9", 12, 17, 24, 0},
+    {"imgGameOver", 230, 46, 24, 0},     {"imgNewGame", 115, 23, 24, 0},      {"imgFullScreenOff", 115, 23, 24, 0},
+    {"imgExit", 115, 23, 24, 0},         {"imgFullScreenOn", 115, 23, 24, 0}, {"imgHighScoresOff", 115, 23, 24, 0},
+    {"imgHighScoresOn", 115, 23, 24, 0}, {"imgSoundOff", 115, 23, 24, 0},     {"imgSoundOn", 115, 23, 24, 0},
 }};
 
-const std::array<TRgb, 7> BlockFaces = {{{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {255, 0, 255},
-                                         {0, 0, 132}, {0, 132, 132}}};
+const std::array<TRgb, 7> BlockFaces = {
+    {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {255, 0, 255}, {0, 0, 132}, {0, 132, 132}}};
 
 std::string PicturePath(int Index) {
   char Number[8];
@@ -155,10 +155,10 @@ TEST(AssetsCatalogue, PictureSizesFormatsAndPalettes) {
 
 TEST(AssetsCatalogue, BackgroundIsSolidBlueWithTheStandardPalette) {
   const TBitmap Bmp(BrikkonAssets::Picture(0));
-  const std::vector<TRgb> Standard = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},   {128, 128, 0},
-                                      {0, 0, 128},     {128, 0, 128},   {0, 128, 128}, {192, 192, 192},
-                                      {128, 128, 128}, {255, 0, 0},     {0, 255, 0},   {255, 255, 0},
-                                      {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+  const std::vector<TRgb> Standard = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                      {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                      {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                      {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
   EXPECT_EQ(Bmp.Palette, Standard);
   for (int Y = 0; Y < 15; ++Y)
     for (int X = 0; X < 15; ++X) EXPECT_EQ(Bmp.At(X, Y), (TRgb{0, 0, 255})) << X << "," << Y;
@@ -236,8 +236,8 @@ struct TSoundEntry {
 };
 
 TEST(AssetsCatalogue, SoundsAreMonoPcmOfTheCataloguedFormatAndLength) {
-  const std::array<TSoundEntry, 5> Catalogue = {{{14717, 16, 8482}, {22050, 8, 11026}, {32000, 16, 182634},
-                                                 {15183, 16, 27986}, {8000, 8, 8000}}};
+  const std::array<TSoundEntry, 5> Catalogue = {
+      {{14717, 16, 8482}, {22050, 8, 11026}, {32000, 16, 182634}, {15183, 16, 27986}, {8000, 8, 8000}}};
   for (int I = 0; I < BrikkonAssets::SoundCount; ++I) {
     SCOPED_TRACE(BrikkonAssets::SoundName(I));
     const auto Wav = BrikkonAssets::Sound(I);
@@ -248,7 +248,8 @@ TEST(AssetsCatalogue, SoundsAreMonoPcmOfTheCataloguedFormatAndLength) {
     bool Format = false, Data = false;
     const TSoundEntry& Expected = Catalogue[static_cast<std::size_t>(I)];
     for (std::size_t At = 12; At + 8 <= Wav.size();) {
-      const std::string Id(Wav.begin() + static_cast<std::ptrdiff_t>(At), Wav.begin() + static_cast<std::ptrdiff_t>(At + 4));
+      const std::string Id(Wav.begin() + static_cast<std::ptrdiff_t>(At),
+                           Wav.begin() + static_cast<std::ptrdiff_t>(At + 4));
       const std::uint32_t Size = Le(Wav, At + 4, 4);
       if (Id == "fmt ") {
         Format = true;

@@ -102,9 +102,9 @@ TEST(SysRandom, AdvancesTheStateAndTakesTheHighBitsOfTheProduct) {
     std::uint32_t Seed, Range, State, Draw;
   };
   const Case Cases[] = {
-      {0, 7, 1, 0},                   // 1 * 7 < 2^32
-      {1, 7, 134775814, 0},           // 943430698 < 2^32
-      {134775814, 7, 3698175007, 6},  // 25887225049 / 4294967296 = 6.03
+      {0, 7, 1, 0},                    // 1 * 7 < 2^32
+      {1, 7, 134775814, 0},            // 943430698 < 2^32
+      {134775814, 7, 3698175007, 6},   // 25887225049 / 4294967296 = 6.03
       {134775814, 10, 3698175007, 8},  // 36981750070 / 4294967296 = 8.61
       // -134775813 + 1 mod 2^32 = 4160191484; * 100 / 2^32 = 96.86
       {0xFFFFFFFFu, 100, 4160191484u, 96},
@@ -133,8 +133,7 @@ TEST(SysRandom, SeedZeroGivesAFixedRunOfDraws) {
 TEST(Engine, ANewEngineHasSilentlyStartedItsFirstGame) {
   RandSeed = 1;  // next state 134775814, draw 0: kind 1
   TBrikkon Game;
-  EXPECT_FALSE(Game.OnSetCurrentBlock || Game.OnFall || Game.OnScoreChange || Game.OnGameOver ||
-               Game.OnNewGame);
+  EXPECT_FALSE(Game.OnSetCurrentBlock || Game.OnFall || Game.OnScoreChange || Game.OnGameOver || Game.OnNewGame);
   EXPECT_EQ(Game.CurrentKind, 1);
   EXPECT_EQ(Game.Current, BlockShapes[0]);
   EXPECT_TRUE(Game.CanFall);
@@ -179,18 +178,25 @@ TEST(Engine, EventsFireInTheOrderOfEachOperation) {
     Names Expected;
   };
   const Case Cases[] = {
-      {"NewGame", [](TTestBrikkon&) {}, [](TTestBrikkon& G) { G.NewGame(); },
+      {"NewGame",
+       [](TTestBrikkon&) {},
+       [](TTestBrikkon& G) { G.NewGame(); },
        {"ScoreChange", "SetCurrentBlock", "NewGame"}},
-      {"Step falls", [](TTestBrikkon& G) { G.Put(2, TeeAtRow5); }, [](TTestBrikkon& G) { G.Step(); },
+      {"Step falls",
+       [](TTestBrikkon& G) { G.Put(2, TeeAtRow5); },
+       [](TTestBrikkon& G) { G.Step(); },
        {"SetCurrentBlock"}},
       {"Step settles, clears a row, next block",
        [](TTestBrikkon& G) {
          G.SetRows(19, {"..33333333"});
          G.Put(1, SquareOnFloorLeft);
        },
-       [](TTestBrikkon& G) { G.Step(); }, {"ScoreChange", "Fall", "SetCurrentBlock"}},
-      {"Step settles, no full row, next block", [](TTestBrikkon& G) { G.Put(1, SquareOnFloorLeft); },
-       [](TTestBrikkon& G) { G.Step(); }, {"Fall", "SetCurrentBlock"}},
+       [](TTestBrikkon& G) { G.Step(); },
+       {"ScoreChange", "Fall", "SetCurrentBlock"}},
+      {"Step settles, no full row, next block",
+       [](TTestBrikkon& G) { G.Put(1, SquareOnFloorLeft); },
+       [](TTestBrikkon& G) { G.Step(); },
+       {"Fall", "SetCurrentBlock"}},
       {"Step settles, clears a row, no room",
        [](TTestBrikkon& G) {
          // Column 5 reaches row 0; after the clear it covers (5, 1), where the square spawns.
@@ -199,25 +205,40 @@ TEST(Engine, EventsFireInTheOrderOfEachOperation) {
          G.Put(1, SquareOnFloorLeft);
          RandSeed = 0;  // next draw 0: the square
        },
-       [](TTestBrikkon& G) { G.Step(); }, {"ScoreChange", "Fall", "GameOver"}},
+       [](TTestBrikkon& G) { G.Step(); },
+       {"ScoreChange", "Fall", "GameOver"}},
       {"Step settles, no full row, no room",
        [ColumnFourFromRow2](TTestBrikkon& G) {
          G.SetRows(2, ColumnFourFromRow2);
          G.Put(1, BlockShapes[0]);
        },
-       [](TTestBrikkon& G) { G.Step(); }, {"Fall", "GameOver"}},
-      {"MoveLeft accepted", [](TTestBrikkon& G) { G.Put(2, TeeAtRow5); },
-       [](TTestBrikkon& G) { G.MoveLeft(); }, {"SetCurrentBlock"}},
-      {"MoveRight accepted", [](TTestBrikkon& G) { G.Put(2, TeeAtRow5); },
-       [](TTestBrikkon& G) { G.MoveRight(); }, {"SetCurrentBlock"}},
-      {"Rotate accepted", [](TTestBrikkon& G) { G.Put(2, TeeAtRow5); },
-       [](TTestBrikkon& G) { G.Rotate(); }, {"SetCurrentBlock"}},
-      {"MoveLeft refused", [](TTestBrikkon& G) { G.Put(2, {{{1, 5}, {0, 5}, {2, 5}, {1, 6}}}); },
-       [](TTestBrikkon& G) { G.MoveLeft(); }, {}},
-      {"MoveRight refused", [](TTestBrikkon& G) { G.Put(2, {{{8, 5}, {7, 5}, {9, 5}, {8, 6}}}); },
-       [](TTestBrikkon& G) { G.MoveRight(); }, {}},
-      {"Rotate refused", [](TTestBrikkon& G) { G.Put(2, BlockShapes[1]); },
-       [](TTestBrikkon& G) { G.Rotate(); }, {}},
+       [](TTestBrikkon& G) { G.Step(); },
+       {"Fall", "GameOver"}},
+      {"MoveLeft accepted",
+       [](TTestBrikkon& G) { G.Put(2, TeeAtRow5); },
+       [](TTestBrikkon& G) { G.MoveLeft(); },
+       {"SetCurrentBlock"}},
+      {"MoveRight accepted",
+       [](TTestBrikkon& G) { G.Put(2, TeeAtRow5); },
+       [](TTestBrikkon& G) { G.MoveRight(); },
+       {"SetCurrentBlock"}},
+      {"Rotate accepted",
+       [](TTestBrikkon& G) { G.Put(2, TeeAtRow5); },
+       [](TTestBrikkon& G) { G.Rotate(); },
+       {"SetCurrentBlock"}},
+      {"MoveLeft refused",
+       [](TTestBrikkon& G) {
+         G.Put(2, {{{1, 5}, {0, 5}, {2, 5}, {1, 6}}});
+       },
+       [](TTestBrikkon& G) { G.MoveLeft(); },
+       {}},
+      {"MoveRight refused",
+       [](TTestBrikkon& G) {
+         G.Put(2, {{{8, 5}, {7, 5}, {9, 5}, {8, 6}}});
+       },
+       [](TTestBrikkon& G) { G.MoveRight(); },
+       {}},
+      {"Rotate refused", [](TTestBrikkon& G) { G.Put(2, BlockShapes[1]); }, [](TTestBrikkon& G) { G.Rotate(); }, {}},
       {"SetScore", [](TTestBrikkon&) {}, [](TTestBrikkon& G) { G.SetScore(12); }, {"ScoreChange"}},
   };
   for (const Case& C : Cases) {
@@ -241,12 +262,9 @@ TEST(Engine, TurnsNeedRoomAboveThePivot) {
     TBlockCells TurnedAtRow2;
   };
   const Case Cases[] = {
-      {1, {{{4, 2}, {5, 2}, {4, 1}, {5, 1}}}},
-      {2, {{{4, 2}, {4, 3}, {4, 1}, {5, 2}}}},
-      {3, {{{4, 2}, {4, 3}, {4, 1}, {5, 3}}}},
-      {4, {{{4, 2}, {4, 3}, {4, 1}, {5, 1}}}},
-      {5, {{{4, 2}, {4, 1}, {5, 3}, {5, 2}}}},
-      {6, {{{4, 2}, {4, 3}, {5, 2}, {5, 1}}}},
+      {1, {{{4, 2}, {5, 2}, {4, 1}, {5, 1}}}}, {2, {{{4, 2}, {4, 3}, {4, 1}, {5, 2}}}},
+      {3, {{{4, 2}, {4, 3}, {4, 1}, {5, 3}}}}, {4, {{{4, 2}, {4, 3}, {4, 1}, {5, 1}}}},
+      {5, {{{4, 2}, {4, 1}, {5, 3}, {5, 2}}}}, {6, {{{4, 2}, {4, 3}, {5, 2}, {5, 1}}}},
       {7, {{{4, 2}, {4, 3}, {4, 1}, {4, 0}}}},
   };
   auto Lowered = [](TBlockCells Cells, int By) {
@@ -302,27 +320,28 @@ TEST(Engine, RefusedMovesAndTurnsChangeNothing) {
   const Rows Open(6, "..........");
   // The four-across block standing upright: pivot, below, above, two above.
   const Case Cases[] = {
-      {"MoveLeft at column 0", Open, 3, {{{1, 5}, {0, 5}, {2, 5}, {0, 6}}},
-       [](TBrikkon& G) { G.MoveLeft(); }},
-      {"MoveRight at column 9", Open, 4, {{{8, 5}, {7, 5}, {9, 5}, {9, 6}}},
-       [](TBrikkon& G) { G.MoveRight(); }},
+      {"MoveLeft at column 0", Open, 3, {{{1, 5}, {0, 5}, {2, 5}, {0, 6}}}, [](TBrikkon& G) { G.MoveLeft(); }},
+      {"MoveRight at column 9", Open, 4, {{{8, 5}, {7, 5}, {9, 5}, {9, 6}}}, [](TBrikkon& G) { G.MoveRight(); }},
       {"MoveLeft into a settled square",
-       {"..........", "..........", "..5.......", "..........", "..........", ".........."}, 2,
-       TeeAtRow5, [](TBrikkon& G) { G.MoveLeft(); }},
+       {"..........", "..........", "..5.......", "..........", "..........", ".........."},
+       2,
+       TeeAtRow5,
+       [](TBrikkon& G) { G.MoveLeft(); }},
       {"MoveRight into a settled square",
-       {"..........", "..........", "..........", ".....5....", "..........", ".........."}, 2,
-       TeeAtRow5, [](TBrikkon& G) { G.MoveRight(); }},
-      {"Rotate through the left wall", Open, 7, {{{1, 5}, {1, 6}, {1, 4}, {1, 3}}},
-       [](TBrikkon& G) { G.Rotate(); }},
-      {"Rotate through the right wall", Open, 7, {{{9, 5}, {9, 6}, {9, 4}, {9, 3}}},
-       [](TBrikkon& G) { G.Rotate(); }},
+       {"..........", "..........", "..........", ".....5....", "..........", ".........."},
+       2,
+       TeeAtRow5,
+       [](TBrikkon& G) { G.MoveRight(); }},
+      {"Rotate through the left wall", Open, 7, {{{1, 5}, {1, 6}, {1, 4}, {1, 3}}}, [](TBrikkon& G) { G.Rotate(); }},
+      {"Rotate through the right wall", Open, 7, {{{9, 5}, {9, 6}, {9, 4}, {9, 3}}}, [](TBrikkon& G) { G.Rotate(); }},
       // The square right of the pivot would go to (4, 4).
       {"Rotate onto a settled square",
-       {"..........", "....6.....", "..........", "..........", "..........", ".........."}, 2,
-       TeeAtRow5, [](TBrikkon& G) { G.Rotate(); }},
-      // Lying on the floor, the squares left of the pivot would turn to below it.
-      {"Rotate through the floor", Open, 7, {{{4, 19}, {5, 19}, {3, 19}, {2, 19}}},
+       {"..........", "....6.....", "..........", "..........", "..........", ".........."},
+       2,
+       TeeAtRow5,
        [](TBrikkon& G) { G.Rotate(); }},
+      // Lying on the floor, the squares left of the pivot would turn to below it.
+      {"Rotate through the floor", Open, 7, {{{4, 19}, {5, 19}, {3, 19}, {2, 19}}}, [](TBrikkon& G) { G.Rotate(); }},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -383,8 +402,8 @@ TEST(Engine, RowsClearedAtOnceScoreOneThreeFiveTen) {
     std::int32_t Points;
     TBlockCells Upright;
   };
-  const Case Cases[] = {{1, 1, PivotOn18}, {2, 3, PivotOn18}, {3, 5, PivotOn18},
-                        {4, 10, PivotOn18}, {1, 1, PivotOn17},  {4, 10, PivotOn17}};
+  const Case Cases[] = {{1, 1, PivotOn18},  {2, 3, PivotOn18}, {3, 5, PivotOn18},
+                        {4, 10, PivotOn18}, {1, 1, PivotOn17}, {4, 10, PivotOn17}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.FullRows << " rows, pivot on row " << int{C.Upright[0].Y});
     TTestBrikkon Game;
@@ -490,9 +509,8 @@ TEST(Engine, AfterTheGameIsOverOnlyNewGameAndSetScoreWork) {
   const std::uint32_t Seed = 5;
   RandSeed = Seed;
   const std::function<void(TTestBrikkon&)> Ops[] = {
-      [](TTestBrikkon& G) { G.Step(); }, [](TTestBrikkon& G) { G.MoveLeft(); },
-      [](TTestBrikkon& G) { G.MoveRight(); }, [](TTestBrikkon& G) { G.Rotate(); },
-      [](TTestBrikkon& G) { G.NewBlock(); }};
+      [](TTestBrikkon& G) { G.Step(); }, [](TTestBrikkon& G) { G.MoveLeft(); }, [](TTestBrikkon& G) { G.MoveRight(); },
+      [](TTestBrikkon& G) { G.Rotate(); }, [](TTestBrikkon& G) { G.NewBlock(); }};
   for (const auto& Op : Ops) {
     Op(Game);
     EXPECT_TRUE(Game.Events.empty());
@@ -527,9 +545,7 @@ TEST(Engine, NewGameDuringAGameStartsAfresh) {
     TBlockCells Current{};
   };
   Seen InScoreChange, InNewGame;
-  auto Look = [&Game](Seen& S) {
-    S = {Game.BoardEmpty(), Game.GameOver, Game.Score, Game.Current};
-  };
+  auto Look = [&Game](Seen& S) { S = {Game.BoardEmpty(), Game.GameOver, Game.Score, Game.Current}; };
   TTestBrikkon::Also(Game.OnScoreChange, [&] { Look(InScoreChange); });
   TTestBrikkon::Also(Game.OnNewGame, [&] { Look(InNewGame); });
 

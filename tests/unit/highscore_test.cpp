@@ -87,18 +87,17 @@ TEST_F(THighScoreTest, IsHighScoreComparesWithTheTenthEntry) {
     bool Expected;
   };
   const TCase Cases[] = {
-      {{{80, "A"}}, 1, true},        // not full: the tenth entry reads 0
-      {{{80, "A"}}, 0, false},
-      {Full(95, 5), 50, false},      // tenth entry 50: equal does not qualify
-      {Full(95, 5), 51, true},
-      {Full(95, 5), -1, false},
-      {Full(-10, 1), -18, true},     // signed comparison: tenth entry -19
+      {{{80, "A"}}, 1, true},                                // not full: the tenth entry reads 0
+      {{{80, "A"}}, 0, false},    {Full(95, 5), 50, false},  // tenth entry 50: equal does not qualify
+      {Full(95, 5), 51, true},    {Full(95, 5), -1, false},
+      {Full(-10, 1), -18, true},  // signed comparison: tenth entry -19
       {Full(-10, 1), -19, false},
   };
   for (const TCase& Case : Cases) {
     Store(Case.Table);
     TBrikkonHighScore Table;
-    EXPECT_EQ(Table.IsHighScore(Case.Score), Case.Expected) << "score " << Case.Score << ", tenth " << Table.GetScore(10);
+    EXPECT_EQ(Table.IsHighScore(Case.Score), Case.Expected)
+        << "score " << Case.Score << ", tenth " << Table.GetScore(10);
   }
 }
 
@@ -116,7 +115,9 @@ TEST_F(THighScoreTest, AddPlacesTheEntryBelowEveryEqualOrHigherScore) {
   FullAfter72.pop_back();
   const TCase Cases[] = {
       {"empty table", {}, {50, "New"}, {{50, "New"}}},
-      {"equal scores: after them", {{80, "A"}, {50, "B"}, {50, "C"}}, {50, "New"},
+      {"equal scores: after them",
+       {{80, "A"}, {50, "B"}, {50, "C"}},
+       {50, "New"},
        {{80, "A"}, {50, "B"}, {50, "C"}, {50, "New"}}},
       {"between", {{80, "A"}, {50, "B"}, {50, "C"}}, {60, "New"}, {{80, "A"}, {60, "New"}, {50, "B"}, {50, "C"}}},
       {"best", {{80, "A"}}, {90, "New"}, {{90, "New"}, {80, "A"}}},
@@ -220,8 +221,7 @@ TEST_F(THighScoreTest, AnOlderEntryIsTakenOverAndStoredInTheCurrentLayoutAtOnce)
     TBrikkonHighScore Table;
     EXPECT_EQ(EntriesOf(Table), (TEntries{{120, "Ann"}}));
     EXPECT_FALSE(Table.Modified);  // already in the store
-    EXPECT_EQ(ReadStoreFile(),
-              Header + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n");
+    EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n");
   }
   // Closing the table changes nothing more.
   EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n");
@@ -232,17 +232,22 @@ TEST_F(THighScoreTest, TheOlderLayoutIsOnlyReadWhileTheCountIsZero) {
     const char* Label;
     std::string Values;  // lines of the section
     TEntries Expected;
-    std::string After;   // the section's lines after loading
+    std::string After;  // the section's lines after loading
   };
   const TCase Cases[] = {
       {"score 0: dropped, both deleted", "\"Name\"=\"Ann\"\n\"Score\"=\"0\"\n", {}, ""},
       {"no name", "\"Score\"=\"75\"\n", {{75, ""}}, "\"Count\"=\"1\"\n\"Name1\"=\"\"\n\"Score1\"=\"75\"\n"},
-      {"count 0 stored", "\"Count\"=\"0\"\n\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n", {{120, "Ann"}},
+      {"count 0 stored",
+       "\"Count\"=\"0\"\n\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n",
+       {{120, "Ann"}},
        "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n"},
       {"a count other than 0: old values neither read nor deleted",
-       "\"Count\"=\"1\"\n\"Name1\"=\"Bob\"\n\"Score1\"=\"30\"\n\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n", {{30, "Bob"}},
+       "\"Count\"=\"1\"\n\"Name1\"=\"Bob\"\n\"Score1\"=\"30\"\n\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n",
+       {{30, "Bob"}},
        "\"Count\"=\"1\"\n\"Name1\"=\"Bob\"\n\"Score1\"=\"30\"\n\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n"},
-      {"negative old score", "\"Name\"=\"Neg\"\n\"Score\"=\"-4\"\n", {{-4, "Neg"}},
+      {"negative old score",
+       "\"Name\"=\"Neg\"\n\"Score\"=\"-4\"\n",
+       {{-4, "Neg"}},
        "\"Count\"=\"1\"\n\"Name1\"=\"Neg\"\n\"Score1\"=\"-4\"\n"},
   };
   for (const TCase& Case : Cases) {
@@ -310,8 +315,8 @@ TEST_F(THighScoreTest, AWindowsExportWithTenEntriesAndAnUnknownKeyIsKept) {
   // Ten entries in UTF-16LE with CRLF lines and a BOM, next to a key the game does not know.
   auto Export = [](const TEntries& Entries, const std::string& Newline) {
     std::string Text = "Windows Registry Editor Version 5.00" + Newline + Newline +
-                       "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\Mods]" + Newline +
-                       "\"Theme\"=\"Night\"" + Newline + "\"Level\"=dword:00000003" + Newline + Newline +
+                       "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\Mods]" + Newline + "\"Theme\"=\"Night\"" +
+                       Newline + "\"Level\"=dword:00000003" + Newline + Newline +
                        "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]" + Newline + "\"Count\"=\"10\"" +
                        Newline;
     for (std::size_t I = 0; I < Entries.size(); ++I) {

@@ -17,7 +17,7 @@
 namespace {
 
 const std::string Smile = "\xF0\x9F\x98\x80";  // U+1F600, four bytes
-const std::string EUmlaut = "\xC3\xAB";         // U+00EB, two bytes
+const std::string EUmlaut = "\xC3\xAB";        // U+00EB, two bytes
 
 TEST(EditText, BackspaceAndTheCaretStepOverWholeCharacters) {
   detail::TEditText Edit(255);
@@ -62,7 +62,14 @@ TEST(EditText, HoldsAtMost255Characters) {
 
 TEST(EditText, LeavesOutControlCharactersAndBrokenUtf8) {
   detail::TEditText Edit(255);
-  EXPECT_TRUE(Edit.Insert("a\tb\x7F" "c\xFF" "d\xC3" "e\xE2\x82" "f\xC0\xAF" "g\xED\xA0\x80" "h"));
+  EXPECT_TRUE(
+      Edit.Insert("a\tb\x7F"
+                  "c\xFF"
+                  "d\xC3"
+                  "e\xE2\x82"
+                  "f\xC0\xAF"
+                  "g\xED\xA0\x80"
+                  "h"));
   EXPECT_EQ(Edit.Text(), "abcdefgh");
 }
 

@@ -192,18 +192,17 @@ TEST_P(MainWindowClose, EndsTheLoop) {
   EXPECT_EQ(Closes, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Platform, MainWindowClose,
-    ::testing::Values(TCloseCase{"CloseBox",
-                                 [](const TDXForm* Main) {
-                                   // SDL follows the last window's close box with a quit event.
-                                   PlatformTest::PushWindowEvent(Main, SDL_WINDOWEVENT_CLOSE);
-                                   PlatformTest::PushQuit();
-                                 }},
-                      TCloseCase{"QuitEvent", [](const TDXForm*) { PlatformTest::PushQuit(); }},
-                      TCloseCase{"Sigint", [](const TDXForm*) { std::raise(SIGINT); }},
-                      TCloseCase{"Sigterm", [](const TDXForm*) { std::raise(SIGTERM); }}),
-    [](const ::testing::TestParamInfo<TCloseCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Platform, MainWindowClose,
+                         ::testing::Values(TCloseCase{"CloseBox",
+                                                      [](const TDXForm* Main) {
+                                                        // SDL follows the last window's close box with a quit event.
+                                                        PlatformTest::PushWindowEvent(Main, SDL_WINDOWEVENT_CLOSE);
+                                                        PlatformTest::PushQuit();
+                                                      }},
+                                           TCloseCase{"QuitEvent", [](const TDXForm*) { PlatformTest::PushQuit(); }},
+                                           TCloseCase{"Sigint", [](const TDXForm*) { std::raise(SIGINT); }},
+                                           TCloseCase{"Sigterm", [](const TDXForm*) { std::raise(SIGTERM); }}),
+                         [](const ::testing::TestParamInfo<TCloseCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(LoopTest, ClosingAnotherWindowLeavesTheLoopRunning) {
   NewForm("Main");

@@ -62,13 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
         TTimerCase{"EnablingAgainStartsAFullPeriod", 500, true, {{K::Disable, 300}, {K::Enable, 400}}, {900, 1400}},
         TTimerCase{"ADisabledTimerNeverTicks", 500, false, {}, {}},
         TTimerCase{"TheSameIntervalChangesNothing", 500, true, {{K::SetInterval, 300, 500}}, {500, 1000, 1500}},
-        TTimerCase{"ANewIntervalRestartsThePeriod", 500, true, {{K::SetInterval, 350, 200}},
+        TTimerCase{"ANewIntervalRestartsThePeriod",
+                   500,
+                   true,
+                   {{K::SetInterval, 350, 200}},
                    {550, 750, 950, 1150, 1350, 1550}},
-        TTimerCase{"ANewIntervalWhileDisabledWaitsForEnabling", 500, false,
-                   {{K::SetInterval, 300, 200}, {K::Enable, 1000}}, {1200, 1400, 1600}},
+        TTimerCase{"ANewIntervalWhileDisabledWaitsForEnabling",
+                   500,
+                   false,
+                   {{K::SetInterval, 300, 200}, {K::Enable, 1000}},
+                   {1200, 1400, 1600}},
         TTimerCase{"IntervalZeroStopsAnEnabledTimer", 500, true, {{K::SetInterval, 300, 0}}, {}},
-        TTimerCase{"ANonZeroIntervalAfterZeroTicksAgain", 500, true,
-                   {{K::SetInterval, 300, 0}, {K::SetInterval, 700, 400}}, {1100, 1500}},
+        TTimerCase{"ANonZeroIntervalAfterZeroTicksAgain",
+                   500,
+                   true,
+                   {{K::SetInterval, 300, 0}, {K::SetInterval, 700, 400}},
+                   {1100, 1500}},
         TTimerCase{"EnablingWithIntervalZeroDoesNotTick", 0, false, {{K::Enable, 300}}, {}}),
     [](const ::testing::TestParamInfo<TTimerCase>& Info) { return std::string(Info.param.Name); });
 
@@ -106,8 +115,8 @@ TEST_P(TimerHandler, NextTickFollowsWhatTheHandlerDid) {
 INSTANTIATE_TEST_SUITE_P(
     Platform, TimerHandler,
     ::testing::Values(THandlerCase{"Nothing", [](TTimer&) {}, {500, 1000, 1500}},
-                      THandlerCase{"NewInterval", [](TTimer& T) { T.SetInterval(200); },
-                                   {500, 700, 900, 1100, 1300, 1500}},
+                      THandlerCase{
+                          "NewInterval", [](TTimer& T) { T.SetInterval(200); }, {500, 700, 900, 1100, 1300, 1500}},
                       THandlerCase{"Stop", [](TTimer& T) { T.SetEnabled(false); }, {500}},
                       THandlerCase{"StopAndStart",
                                    [](TTimer& T) {

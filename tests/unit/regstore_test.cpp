@@ -127,14 +127,14 @@ TEST_F(TRegStoreTest, AnyNameRoundTripsAndCannotChangeTheFilesStructure) {
       {"a\nb", "\"Name7\"=hex(1):61,00,0a,00,62,00,00,00"},
       {"a\tb", "\"Name8\"=hex(1):61,00,09,00,62,00,00,00"},
       {"a\r\nb", "\"Name9\"=hex(1):61,00,0d,00,0a,00,62,00,00,00"},
-      {"\xC3\xA9t\xC3\xA9", "\"Name10\"=\"\xC3\xA9t\xC3\xA9\""},                     // été
-      {"\xF0\x9F\x98\x80!", "\"Name11\"=\"\xF0\x9F\x98\x80!\""},                      // emoji
+      {"\xC3\xA9t\xC3\xA9", "\"Name10\"=\"\xC3\xA9t\xC3\xA9\""},                   // été
+      {"\xF0\x9F\x98\x80!", "\"Name11\"=\"\xF0\x9F\x98\x80!\""},                   // emoji
       {"\xD0\x9F\xD1\x80\xD0\xB8 \xE4\xBD\xA0\xE5\xA5\xBD \xD7\xA9\xD7\x9C", ""},  // Cyrillic, Chinese, Hebrew
-      {"e\xCC\x81", ""},                                                              // combining accent
-      {"\xE2\x80\xA8", "\"Name14\"=hex(1):28,20,00,00"},                              // line separator
-      {"\xC2\x85", "\"Name15\"=hex(1):85,00,00,00"},                                  // next line (C1)
-      {"\xFF", "\"Name16\"=hex(1):ff,dc,00,00"},                                      // not UTF-8
-      {"\xC3(", ""},                                                                  // cut UTF-8
+      {"e\xCC\x81", ""},                                                           // combining accent
+      {"\xE2\x80\xA8", "\"Name14\"=hex(1):28,20,00,00"},                           // line separator
+      {"\xC2\x85", "\"Name15\"=hex(1):85,00,00,00"},                               // next line (C1)
+      {"\xFF", "\"Name16\"=hex(1):ff,dc,00,00"},                                   // not UTF-8
+      {"\xC3(", ""},                                                               // cut UTF-8
       {std::string("a\0b", 3), "\"Name18\"=hex(1):61,00,00,00,62,00,00,00"},
       {"  padded  ", "\"Name19\"=\"  padded  \""},
       {";not a comment", "\"Name20\"=\";not a comment\""},
@@ -189,27 +189,25 @@ TEST_F(TRegStoreTest, LongHexValuesWrapLikeAnExport) {
     return Out;
   };
   EXPECT_EQ(ReadStoreFile(), Header + "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon]\n\n" + HighScoreKey +
-                                 "\"Name1\"=hex(1):0a,00," + Repeat("41,00,", 9) + "41,\\\n" +
-                                 "  00," + Repeat("41,00,", 11) + "41,00,\\\n" +
-                                 "  " + Repeat("41,00,", 12) + "41,\\\n" +
-                                 "  00," + Repeat("41,00,", 5) + "00,00\n" +
-                                 "\n");
+                                 "\"Name1\"=hex(1):0a,00," + Repeat("41,00,", 9) + "41,\\\n" + "  00," +
+                                 Repeat("41,00,", 11) + "41,00,\\\n" + "  " + Repeat("41,00,", 12) + "41,\\\n" +
+                                 "  00," + Repeat("41,00,", 5) + "00,00\n" + "\n");
 }
 
 // ---- Reading files made elsewhere -------------------------------------------------------------
 
 TEST_F(TRegStoreTest, ReadsAWindowsExportInUtf16WithCrlf) {
-  WriteStoreFile(Utf16LeFile(
-      u"Windows Registry Editor Version 5.00\r\n"
-      u"\r\n"
-      u"[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\r\n"
-      u"\"Count\"=\"2\"\r\n"
-      u"\"Name1\"=\"Zoë 😀\"\r\n"
-      u"\"Score1\"=\"300\"\r\n"
-      u"\"Name2\"=hex(1):41,00,0a,00,\\\r\n"
-      u"  42,00,00,00\r\n"
-      u"\"Score2\"=\"200\"\r\n"
-      u"\r\n"));
+  WriteStoreFile(
+      Utf16LeFile(u"Windows Registry Editor Version 5.00\r\n"
+                  u"\r\n"
+                  u"[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\r\n"
+                  u"\"Count\"=\"2\"\r\n"
+                  u"\"Name1\"=\"Zoë 😀\"\r\n"
+                  u"\"Score1\"=\"300\"\r\n"
+                  u"\"Name2\"=hex(1):41,00,0a,00,\\\r\n"
+                  u"  42,00,00,00\r\n"
+                  u"\"Score2\"=\"200\"\r\n"
+                  u"\r\n"));
   TRegIniFile Reg(Key);
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", 0), 2);
   EXPECT_EQ(Reg.ReadString("HighScore", "Name1", ""), "Zo\xC3\xAB \xF0\x9F\x98\x80");
@@ -219,12 +217,12 @@ TEST_F(TRegStoreTest, ReadsAWindowsExportInUtf16WithCrlf) {
 }
 
 TEST_F(TRegStoreTest, RewritingAWindowsExportGivesUtf8WithItsLineEndings) {
-  WriteStoreFile(Utf16LeFile(
-      u"Windows Registry Editor Version 5.00\r\n"
-      u"\r\n"
-      u"[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\r\n"
-      u"\"Name1\"=\"Zoë\"\r\n"
-      u"\r\n"));
+  WriteStoreFile(
+      Utf16LeFile(u"Windows Registry Editor Version 5.00\r\n"
+                  u"\r\n"
+                  u"[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\r\n"
+                  u"\"Name1\"=\"Zoë\"\r\n"
+                  u"\r\n"));
   {
     TRegIniFile Reg(Key);
     Reg.WriteInteger("HighScore", "Score1", 5);
@@ -503,12 +501,12 @@ TEST_F(TRegStoreTest, IntegersAreDecimalTextAndAnythingElseReadsAsTheDefault) {
       {"\xD9\xA3", -99},  // an Arabic-Indic digit
   };
   std::string File = Header + HighScoreKey;
-  for (std::size_t I = 0; I < Cases.size(); ++I)
-    File += "\"V" + std::to_string(I) + "\"=\"" + Cases[I].Text + "\"\n";
+  for (std::size_t I = 0; I < Cases.size(); ++I) File += "\"V" + std::to_string(I) + "\"=\"" + Cases[I].Text + "\"\n";
   WriteStoreFile(File);
   TRegIniFile Reg(Key);
   for (std::size_t I = 0; I < Cases.size(); ++I)
-    EXPECT_EQ(Reg.ReadInteger("HighScore", "V" + std::to_string(I), -99), Cases[I].Expected) << '"' << Cases[I].Text << '"';
+    EXPECT_EQ(Reg.ReadInteger("HighScore", "V" + std::to_string(I), -99), Cases[I].Expected)
+        << '"' << Cases[I].Text << '"';
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Missing", -99), -99);
 }
 
@@ -519,9 +517,8 @@ TEST_F(TRegStoreTest, BooleansAreIntegersOtherThanZero) {
     bool WithDefaultTrue;
   };
   const TCase Cases[] = {
-      {"1", true, true},       {"0", false, false},     {"2", true, true},     {"-1", true, true},
-      {" 0 ", false, false},   {"true", false, true},   {"yes", false, true},  {"", false, true},
-      {"on", false, true},     {nullptr, false, true},
+      {"1", true, true},     {"0", false, false},  {"2", true, true}, {"-1", true, true},  {" 0 ", false, false},
+      {"true", false, true}, {"yes", false, true}, {"", false, true}, {"on", false, true}, {nullptr, false, true},
   };
   std::string File = Header + HighScoreKey;
   for (std::size_t I = 0; I < std::size(Cases); ++I)

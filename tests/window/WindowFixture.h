@@ -26,21 +26,22 @@
 // Colours as the drawing surface reads them back, 0x00RRGGBB.
 namespace colour {
 inline constexpr std::uint32_t Black = 0x000000;
-inline constexpr std::uint32_t Blue = 0x0000FF;        // the board's background
-inline constexpr std::uint32_t Magenta = 0xFF40FF;     // the face of a button and of the banner
+inline constexpr std::uint32_t Blue = 0x0000FF;     // the board's background
+inline constexpr std::uint32_t Magenta = 0xFF40FF;  // the face of a button and of the banner
 // Painted by the tests, never by the game: on the window before a pass (nothing presented
 // yet), and on the surface about to be drawn on (nothing drawn there yet).
 inline constexpr std::uint32_t Unpresented = 0x010203;
 inline constexpr std::uint32_t Undrawn = 0x030201;
 // The flat face at the centre of a square of kind 1 to 7 (index 0 unused).
-inline constexpr std::uint32_t BlockFace[8] = {0,        0xFF0000, 0xFFFF00, 0x00FF00,
-                                               0x00FFFF, 0xFF00FF, 0x000084, 0x008484};
+inline constexpr std::uint32_t BlockFace[8] = {0, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0xFF00FF, 0x000084, 0x008484};
 inline constexpr int Red(std::uint32_t C) { return static_cast<int>((C >> 16) & 0xFF); }
 inline constexpr int Green(std::uint32_t C) { return static_cast<int>((C >> 8) & 0xFF); }
 inline constexpr int BlueOf(std::uint32_t C) { return static_cast<int>(C & 0xFF); }
 // Ink of the score digits (light red on black) and of the high-score text (red on black),
 // with their smoothed edges: a clearly red pixel with little green or blue.
-inline constexpr bool IsRedInk(std::uint32_t C) { return Red(C) >= 96 && Green(C) <= Red(C) / 3 && BlueOf(C) <= Red(C) / 3; }
+inline constexpr bool IsRedInk(std::uint32_t C) {
+  return Red(C) >= 96 && Green(C) <= Red(C) / 3 && BlueOf(C) <= Red(C) / 3;
+}
 }  // namespace colour
 
 class BrikkonWindowTest : public ::testing::Test {
@@ -209,9 +210,9 @@ class BrikkonWindowTest : public ::testing::Test {
       if (FCopy == nullptr || Surface == nullptr || Surface->w != FCopy->w || Surface->h != FCopy->h ||
           Surface->format->format != FCopy->format->format)
         return;
-      const Uint32 Painted = SDL_MapRGB(Surface->format, static_cast<Uint8>(colour::Red(Colour)),
-                                        static_cast<Uint8>(colour::Green(Colour)),
-                                        static_cast<Uint8>(colour::BlueOf(Colour)));
+      const Uint32 Painted =
+          SDL_MapRGB(Surface->format, static_cast<Uint8>(colour::Red(Colour)),
+                     static_cast<Uint8>(colour::Green(Colour)), static_cast<Uint8>(colour::BlueOf(Colour)));
       const Uint32 Mask = Surface->format->Rmask | Surface->format->Gmask | Surface->format->Bmask;
       for (int Y = 0; Y < Surface->h; ++Y) {
         auto* Row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(Surface->pixels) + Y * Surface->pitch);

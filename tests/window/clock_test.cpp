@@ -19,7 +19,7 @@ TEST_F(GameClock, IntervalFollowsTheScoreAndEachChangeStartsAFullPeriod) {
     std::int32_t Score;
     std::uint32_t Interval;
   };
-  const TCase Cases[] = {{0, 500},  {1, 495},     {100, 250},   {400, 100}, {4900, 10},
+  const TCase Cases[] = {{0, 500},   {1, 495},   {100, 250}, {400, 100}, {4900, 10},
                          {24900, 2}, {24901, 1}, {49900, 1}, {49901, 0}};
   Start();
   for (const TCase& Case : Cases) {

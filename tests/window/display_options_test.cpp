@@ -142,8 +142,8 @@ struct TTypeErrorCase {
 
 const TTypeErrorCase TypeErrorCases[] = {
     // Full screen is read first: sound is never read, and its stored "0" is overwritten.
-    {"FullScreenAsNumber", "\"FullScreen\"=dword:00000001\r\n\"Sound\"=\"0\"\r\n",
-     "Invalid data type for 'FullScreen'", "0", "1"},
+    {"FullScreenAsNumber", "\"FullScreen\"=dword:00000001\r\n\"Sound\"=\"0\"\r\n", "Invalid data type for 'FullScreen'",
+     "0", "1"},
     {"SoundAsNumber", "\"FullScreen\"=\"1\"\r\n\"Sound\"=dword:00000000\r\n", "Invalid data type for 'Sound'", "1",
      "1"},
 };

@@ -33,7 +33,8 @@ const TSequenceCase SequenceCases[] = {
     {"WithShiftHeld", Letters("moxtul", KMOD_LSHIFT), 10},
     {"BrokenByAnArrow", Letters("mox") + std::vector<TPress>{{SDLK_LEFT}} + Letters("tul"), 0},
     {"BrokenByCtrlArrow", Letters("mox") + std::vector<TPress>{{SDLK_RIGHT, KMOD_LCTRL}} + Letters("tul"), 0},
-    {"BrokenByAModifiersOwnPress", Letters("mox") + std::vector<TPress>{{SDLK_LSHIFT, KMOD_LSHIFT}} + Letters("tul"), 0},
+    {"BrokenByAModifiersOwnPress", Letters("mox") + std::vector<TPress>{{SDLK_LSHIFT, KMOD_LSHIFT}} + Letters("tul"),
+     0},
     // A wrong letter is not taken as a new start, even the sequence's first one.
     {"RepeatedFirstLetter", Letters("mmoxtul"), 0},
     {"RepeatedLetter", Letters("mooxtul"), 0},
@@ -66,7 +67,7 @@ TEST_F(BrikkonWindowTest, HiddenSequenceAddsNothingOnceTheGameIsOver) {
 const TBlockCells Bar = {{{4, 2}, {3, 2}, {5, 2}, {6, 2}}};
 
 TEST_F(BrikkonWindowTest, KeysHeldWithShiftCtrlOrAltLeaveTheBlockAlone) {
-  const TPress Held[] = {{SDLK_LEFT, KMOD_LSHIFT}, {SDLK_RIGHT, KMOD_LCTRL}, {SDLK_UP, KMOD_LALT},
+  const TPress Held[] = {{SDLK_LEFT, KMOD_LSHIFT},  {SDLK_RIGHT, KMOD_LCTRL}, {SDLK_UP, KMOD_LALT},
                          {SDLK_SPACE, KMOD_RSHIFT}, {SDLK_DOWN, KMOD_RCTRL},  {SDLK_DOWN, KMOD_LALT},
                          {SDLK_LEFT, KMOD_RALT}};
   Start();

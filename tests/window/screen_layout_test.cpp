@@ -114,8 +114,8 @@ TEST_P(ScreenLayout, ScoreDigitsStandRightToLeftFromColumnFifteen) {
   EXPECT_TRUE(DrawnAs(imgDigit0, DigitCell(15)));
   EXPECT_TRUE(HasInk(DigitCell(15)));
   for (int Col : {10, 11, 12, 13, 14, 16}) EXPECT_FALSE(HasInk(DigitCell(Col))) << "column " << Col;
-  EXPECT_TRUE(AllBlack(Rect(BoardLeft + 12 * c(), BoardTop + 10 * c(), BoardLeft + 15 * c(),
-                            BoardTop + 10 * c() + (17 * c()) / 12)));
+  EXPECT_TRUE(AllBlack(
+      Rect(BoardLeft + 12 * c(), BoardTop + 10 * c(), BoardLeft + 15 * c(), BoardTop + 10 * c() + (17 * c()) / 12)));
 
   // 12345: five digits, the fifth in column 11 outside the box.
   Game->SetScore(12345);
@@ -199,7 +199,8 @@ TEST_P(ScreenLayout, HighScoreViewListsPlaceNameAndScoreRedOnBlack) {
 
   const int Right = BoardLeft + 10 * c();  // the board's right edge, outside the rows
   const auto Row = [this, Right](int Place, int From, int To) {
-    return Rect(BoardLeft + From, BoardTop + (Place - 1) * c(), std::min(BoardLeft + To, Right), BoardTop + Place * c());
+    return Rect(BoardLeft + From, BoardTop + (Place - 1) * c(), std::min(BoardLeft + To, Right),
+                BoardTop + Place * c());
   };
   const auto Ink = [this](const TRect& Area) {
     for (int Y = Area.Top; Y < Area.Bottom; ++Y)

@@ -78,13 +78,18 @@ class SoundCuesOfActions : public SoundCueTest, public ::testing::WithParamInter
            Tick();
          },
          {sndFall, sndSetCurrentBlock}},
-        {"new game", [this] { Key(SDLK_n, KMOD_LCTRL); },
-         {sndButtonClick, sndScoreChange, sndSetCurrentBlock}},
+        {"new game", [this] { Key(SDLK_n, KMOD_LCTRL); }, {sndButtonClick, sndScoreChange, sndSetCurrentBlock}},
         {"high scores", [this, c] { Click(c, 5 * c); }, {sndButtonClick}},
         {"back to the game", [this, c] { Click(c, 5 * c); }, {sndButtonClick}},
-        {"new game by its button", [this, c] { Click(c, c); },
+        {"new game by its button",
+         [this, c] { Click(c, c); },
          {sndButtonClick, sndScoreChange, sndSetCurrentBlock}},  // the score is set, though 0 already
-        {"game ends without a qualifying score", [this] { LandHere(); Tick(); }, {sndFall}},
+        {"game ends without a qualifying score",
+         [this] {
+           LandHere();
+           Tick();
+         },
+         {sndFall}},
         {"banner slides", [this] { Tick(); }, {}},
         {"exit button", [this, c] { Click(c, 9 * c); }, {}},
     };
