@@ -3,14 +3,14 @@
 #
 #   scripts/fuzz.sh [seconds]        default 60
 #
-# The build goes to $BRIKKON_FUZZ_BUILD (default /tmp/brikkon-build-fuzz); inputs the fuzzer
+# The build goes to $BRIKKON_FUZZ_BUILD (default build-fuzz/ in the checkout); inputs the fuzzer
 # finds go to its corpus/ there, never into the repository. Exits non-zero when a property of
 # the store fails (the crashing input is left as crash-* in the build directory).
 set -euo pipefail
 
 seconds=${1:-60}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BRIKKON_FUZZ_BUILD:-/tmp/brikkon-build-fuzz}
+build=${BRIKKON_FUZZ_BUILD:-$root/build-fuzz}
 mkdir -p "$build"
 
 if ! command -v clang++ >/dev/null; then
