@@ -101,16 +101,21 @@ TBenchWindow& Window() {
   return Instance;
 }
 
-void FullRepaint(benchmark::State& State) {
+// The window at the benchmark's surface size with a heaped well; nullptr when the size was refused.
+TBrikkonForm* PrepareWindow(benchmark::State& State) {
   TBenchWindow& W = Window();
-  const int Width = static_cast<int>(State.range(0));
-  const int Height = static_cast<int>(State.range(1));
-  if (!W.Resize(Width, Height)) {
+  if (!W.Resize(static_cast<int>(State.range(0)), static_cast<int>(State.range(1)))) {
     State.SkipWithError("the drawing surface did not follow the window's size");
-    return;
+    return nullptr;
   }
   W.HeapTheWell();
-  TBrikkonForm& Form = W.Form();
+  return &W.Form();
+}
+
+void FullRepaint(benchmark::State& State) {
+  TBrikkonForm* Prepared = PrepareWindow(State);
+  if (Prepared == nullptr) return;
+  TBrikkonForm& Form = *Prepared;
   for (auto _ : State) {
     Form.RedrawSet.MarkAll();
     Form.RenderFrame();
@@ -120,15 +125,9 @@ void FullRepaint(benchmark::State& State) {
 }
 
 void BannerFrame(benchmark::State& State) {
-  TBenchWindow& W = Window();
-  const int Width = static_cast<int>(State.range(0));
-  const int Height = static_cast<int>(State.range(1));
-  if (!W.Resize(Width, Height)) {
-    State.SkipWithError("the drawing surface did not follow the window's size");
-    return;
-  }
-  W.HeapTheWell();
-  TBrikkonForm& Form = W.Form();
+  TBrikkonForm* Prepared = PrepareWindow(State);
+  if (Prepared == nullptr) return;
+  TBrikkonForm& Form = *Prepared;
   // The game has ended; the clock moves the banner one row per tick and marks board and banner.
   Game->GameOver = true;
   Form.CurtainRow = 9;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "../support/SyntheticEvents.h"
 #include "detail/FormNative.h"
 
 class PlatformTest : public ::testing::Test {
@@ -42,15 +43,7 @@ class PlatformTest : public ::testing::Test {
   static std::uint32_t WindowIdOf(const TDXForm* Form) { return Form->Native()->WindowID; }
 
   static void PushKey(const TDXForm* Form, SDL_Keycode Sym, Uint16 Mod = KMOD_NONE, bool Repeat = false) {
-    SDL_Event Event{};
-    Event.type = SDL_KEYDOWN;
-    Event.key.windowID = WindowIdOf(Form);
-    Event.key.state = SDL_PRESSED;
-    Event.key.repeat = Repeat ? 1 : 0;
-    Event.key.keysym.sym = Sym;
-    Event.key.keysym.scancode = SDL_GetScancodeFromKey(Sym);
-    Event.key.keysym.mod = Mod;
-    SDL_PushEvent(&Event);
+    synthetic::PushKeyDown(WindowIdOf(Form), Sym, Mod, Repeat);
   }
 
   static void PushWindowEvent(const TDXForm* Form, Uint8 What) {

@@ -20,6 +20,7 @@
 #include "BrikkonFrm.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "../support/SyntheticEvents.h"
 #include "detail/FormNative.h"
 #include "detail/SurfaceNative.h"
 
@@ -112,15 +113,7 @@ class BrikkonWindowTest : public ::testing::Test {
   std::uint32_t WindowID() const { return SDL_GetWindowID(Form->Native()->Window); }
 
   void Key(SDL_Keycode Sym, Uint16 Mod = KMOD_NONE, bool Repeat = false) {
-    SDL_Event Event{};
-    Event.type = SDL_KEYDOWN;
-    Event.key.windowID = WindowID();
-    Event.key.state = SDL_PRESSED;
-    Event.key.repeat = Repeat ? 1 : 0;
-    Event.key.keysym.sym = Sym;
-    Event.key.keysym.scancode = SDL_GetScancodeFromKey(Sym);
-    Event.key.keysym.mod = Mod;
-    SDL_PushEvent(&Event);
+    synthetic::PushKeyDown(WindowID(), Sym, Mod, Repeat);
     App->ProcessMessages();
   }
   // Letters typed one after the other (lower case, as the keyboard reports them).
