@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../DXDraws.h"
+#include "DXDraws.h"
 #include "../Forms.h"
 #include "EditText.h"
 
