@@ -263,24 +263,72 @@ TEST_F(DXDrawTest, FullScreenOnAWindowTheSystemScalesMapsPressesBack) {
   Draw->OnMouseDown = [&Presses](TObject*, TMouseButton, TShiftState, int X, int Y) {
     Presses.push_back(std::to_string(X) + "," + std::to_string(Y));
   };
-  // The dummy driver leaves a hidden window at its size when it goes full screen, as a system
-  // that scales the mode instead of switching does: the window stays 200 × 100 for a 1024 × 768
-  // page. The page is fitted, 4:3 into 2:1, to 133 × 100 from x = 33, and presses are mapped back.
+  // The dummy driver leaves a hidden window at its size when it goes full screen: the window
+  // stays 200 × 100 for a 1024 × 768 page. The page is fitted, 4:3 into 2:1, to 133 × 100 from
+  // x = 33, and presses are mapped back; presses on the black bars beside it reach nobody.
   Form->HandleNeeded();
   Draw->Options |= doFullScreen;
   Draw->Initialize();
   int Width = 0, Height = 0;
   SDL_GetWindowSize(Window(), &Width, &Height);
   if (Width != 200 || Height != 100) GTEST_SKIP() << "this SDL switches the dummy window's size";
+  Draw->MousePressed(TMouseButton::mbLeft, ssLeft, 32, 0);
   Draw->MousePressed(TMouseButton::mbLeft, ssLeft, 33, 0);
   Draw->MousePressed(TMouseButton::mbLeft, ssLeft, 99, 50);
-  EXPECT_EQ(Presses, (std::vector<std::string>{"0,0", "508,384"}));
+  Draw->MousePressed(TMouseButton::mbLeft, ssLeft, 165, 99);
+  Draw->MousePressed(TMouseButton::mbLeft, ssLeft, 166, 50);
+  EXPECT_EQ(Presses, (std::vector<std::string>{"0,0", "508,384", "1016,760"}));
   // The picture goes through the same fit: black bars beside it, the page inside.
   Paint(Teal);
   Draw->Flip();
   EXPECT_EQ(Shown(10, 50), 0u);
   EXPECT_EQ(Shown(100, 50), Teal);
   EXPECT_EQ(Shown(190, 50), 0u);
+}
+
+// A scaled present sends only what differs from the page on show, which the window still shows.
+// Whenever the window may show anything else (a restore cleared the pages, the system asked for
+// a repaint) the next present is whole again.
+TEST_F(DXDrawTest, ScaledPresentsSendTheChangesUntilTheWindowMayShowAnythingElse) {
+  constexpr std::uint32_t Stale = 0x010203;
+  Form->HandleNeeded();
+  Draw->Options |= doFullScreen;
+  Draw->Initialize();
+  int Width = 0, Height = 0;
+  SDL_GetWindowSize(Window(), &Width, &Height);
+  if (Width != 200 || Height != 100) GTEST_SKIP() << "this SDL switches the dummy window's size";
+  SDL_Surface* Output = SDL_GetWindowSurface(Window());
+  const auto Smear = [Output] { SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 1, 2, 3)); };
+  // The page at 133 × 100 from x = 33: output (100, 50) shows page (508, 384), (40, 10) page (52, 76).
+  ASSERT_TRUE(Draw->CanDraw());
+  Paint(Teal);
+  Draw->Flip();
+  EXPECT_EQ(Shown(100, 50), Teal);
+  EXPECT_EQ(Shown(10, 50), 0u) << "black bars";
+
+  // The other page: teal too, with a plum square at the centre. Only the square is sent.
+  Paint(Teal);
+  Draw->Surface()->FillRect(Rect(480, 360, 540, 410), Plum);
+  Smear();
+  Draw->Flip();
+  EXPECT_EQ(Shown(100, 50), Plum);
+  EXPECT_EQ(Shown(40, 10), Stale) << "an unchanged part was sent again";
+
+  // The system asks for the window's contents: all of the page on show, bars included.
+  Draw->Paint();
+  EXPECT_EQ(Shown(40, 10), Teal);
+  EXPECT_EQ(Shown(100, 50), Plum);
+  EXPECT_EQ(Shown(10, 50), 0u);
+
+  // Lost surfaces: the restore clears both pages, so the next frame is sent whole.
+  Draw->SurfacesLost();
+  ASSERT_TRUE(Draw->CanDraw());
+  Smear();
+  Draw->Surface()->FillRect(Rect(480, 360, 540, 410), White);
+  Draw->Flip();
+  EXPECT_EQ(Shown(100, 50), White);
+  EXPECT_EQ(Shown(40, 10), 0u);
+  EXPECT_EQ(Shown(10, 50), 0u);
 }
 
 }  // namespace

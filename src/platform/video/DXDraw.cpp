@@ -2,6 +2,12 @@
 // Windowed there is one surface of the client area's size; full screen there are two pages of
 // the display mode's size, and presenting shows the back page, after which the page shown
 // before becomes the one drawn on.
+//
+// Full screen leaves the monitor's mode alone: the display mode is chosen from the modes the
+// monitor lists, exactly as a mode switch would choose it, and the pages have its size; the
+// window covers the monitor at its own mode, and each page is scaled onto it, centred on black.
+// A mode switch makes a monitor go blank for a second or two, shuffles the other windows, and
+// stays behind when the game dies; an emulated one has none of that.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -10,6 +16,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "detail/FormNative.h"
+#include "detail/PageScaler.h"
 #include "detail/SurfaceNative.h"
 
 struct TDXDrawNative {
@@ -19,6 +26,11 @@ struct TDXDrawNative {
   bool Lost = false;
   // The window was put into full screen by us and must be given back on finalizing.
   bool FullScreen = false;
+  // Full screen at another size than the mode: the window shows the page on show, scaled, on
+  // this output surface, so a present need only scale what changed since. False whenever the
+  // window's pixels may be anything else (a new set-up, a restore, a new window surface).
+  bool OutputCurrent = false;
+  const SDL_Surface* Output = nullptr;
   // The window's size and place before full screen, to return to.
   bool SavedGeometry = false;
   int SavedWidth = 0, SavedHeight = 0;
@@ -50,20 +62,6 @@ void Fire(const TObjectEvent& Event, TObject* Sender) {
   if (Event) Event(Sender);
 }
 
-// Where a SurfaceWidth × SurfaceHeight picture lies in an OutWidth × OutHeight output when the
-// system shows full screen at another size than the mode: scaled by the same factor both ways
-// (the largest that fits) and centred, so squares stay square.
-SDL_Rect FittedRect(int OutWidth, int OutHeight, int SurfaceWidth, int SurfaceHeight) {
-  if (SurfaceWidth < 1 || SurfaceHeight < 1) return SDL_Rect{0, 0, OutWidth, OutHeight};
-  int Width = OutWidth;
-  int Height = static_cast<int>(static_cast<long long>(OutWidth) * SurfaceHeight / SurfaceWidth);
-  if (Height > OutHeight) {
-    Height = OutHeight;
-    Width = static_cast<int>(static_cast<long long>(OutHeight) * SurfaceWidth / SurfaceHeight);
-  }
-  return SDL_Rect{(OutWidth - Width) / 2, (OutHeight - Height) / 2, std::max(Width, 1), std::max(Height, 1)};
-}
-
 std::unique_ptr<TDirectDrawSurface> NewPage(int Width, int Height, Uint32 Layout) {
   auto Page = std::make_unique<TDirectDrawSurface>();
   Page->Native()->Reset(CreateDrawingSurface(std::max(Width, 1), std::max(Height, 1), Layout));
@@ -71,20 +69,19 @@ std::unique_ptr<TDirectDrawSurface> NewPage(int Width, int Height, Uint32 Layout
   return Page;
 }
 
-// Takes the window to full screen on the display mode nearest the requested one; fails with the
-// component's message when the display offers none that fits.
-void EnterFullScreen(TDXDrawNative& N, SDL_Window* Window, const TDXDrawDisplay& Display) {
+// Chooses the display mode nearest the requested one among those the window's monitor lists, and
+// has the window cover that monitor at the monitor's own mode; fails with the component's message
+// when the monitor lists none that fits. Returns the chosen mode: the pages' size.
+TDisplayMode EnterFullScreen(TDXDrawNative& N, SDL_Window* Window, const TDXDrawDisplay& Display) {
   const std::string Refused =
       Format("Display mode cannot be changed (%dx%d %dbit)", Display.Width, Display.Height, Display.BitCount);
   int DisplayIndex = SDL_GetWindowDisplayIndex(Window);
   if (DisplayIndex < 0) DisplayIndex = 0;
-  std::vector<SDL_DisplayMode> SdlModes;
   std::vector<TDisplayMode> Offered;
   const int Count = SDL_GetNumDisplayModes(DisplayIndex);
   for (int I = 0; I < Count; ++I) {
     SDL_DisplayMode Mode{};
     if (SDL_GetDisplayMode(DisplayIndex, I, &Mode) != 0) continue;
-    SdlModes.push_back(Mode);
     Offered.push_back(TDisplayMode{Mode.w, Mode.h, static_cast<int>(SDL_BITSPERPIXEL(Mode.format))});
   }
   const auto Chosen =
@@ -93,16 +90,17 @@ void EnterFullScreen(TDXDrawNative& N, SDL_Window* Window, const TDXDrawDisplay&
   // A fixed size takes the requested size or nothing.
   if (Display.FixedSize && (Chosen->Width != Display.Width || Chosen->Height != Display.Height))
     throw Exception(Refused);
-  const auto Index = static_cast<std::size_t>(std::find(Offered.begin(), Offered.end(), *Chosen) - Offered.begin());
 
   if ((SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0) {
     SDL_GetWindowSize(Window, &N.SavedWidth, &N.SavedHeight);
     SDL_GetWindowPosition(Window, &N.SavedX, &N.SavedY);
     N.SavedGeometry = true;
   }
-  if (SDL_SetWindowDisplayMode(Window, &SdlModes[Index]) != 0) throw Exception(Refused);
   N.FullScreen = true;
-  if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN) != 0) throw Exception(Refused);
+  N.OutputCurrent = false;
+  // The desktop's own mode, on the monitor the window is on.
+  if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) throw Exception(Refused);
+  return *Chosen;
 }
 
 // The restore after a set-up or a loss: the pages cleared to black, the palette loaded (nothing to
@@ -111,11 +109,15 @@ void Restore(TDXDraw& Draw, TDXDrawNative& N) {
   for (int I = 0; I < N.PageCount; ++I) N.Pages[static_cast<std::size_t>(I)]->Fill(0);
   for (TDXImageList* List : N.ImageLists) List->Restore();
   N.Lost = false;
+  // The window still shows what was there before the pages were cleared.
+  N.OutputCurrent = false;
   Fire(Draw.OnRestoreSurface, &Draw);
 }
 
 void LeaveFullScreen(TDXDrawNative& N, SDL_Window* Window) {
   N.FullScreen = false;
+  N.OutputCurrent = false;
+  N.Output = nullptr;
   if (Window == nullptr) return;
   SDL_SetWindowFullscreen(Window, 0);
   // The size is set again for systems that forget it. The place waits for the next windowed
@@ -128,19 +130,48 @@ void LeaveFullScreen(TDXDrawNative& N, SDL_Window* Window) {
   }
 }
 
-// Copies Page into the window and shows it. Full screen at another size than the mode (a system
-// that scales instead of switching modes), the page is scaled to fit, centred on black.
-void Present(TDXDrawNative& N, SDL_Window* Window, TDirectDrawSurface* Page) {
+// Full screen at another size than the mode: Page scaled into the window. Only the areas where
+// Page differs from the page on show are scaled and sent, while the window still shows that one.
+void PresentScaled(TDXDrawNative& N, SDL_Window* Window, SDL_Surface* Output, SDL_Surface* Source,
+                   TDirectDrawSurface* OnShow) {
+  const TPagePlacement Placement = PlacePage(Output->w, Output->h, Source->w, Source->h);
+  SDL_Surface* Before = OnShow != nullptr && OnShow->Native()->Surface != Source ? OnShow->Native()->Surface : nullptr;
+  if (N.OutputCurrent && N.Output == Output && Before != nullptr) {
+    std::vector<SDL_Rect> Sent;
+    for (const SDL_Rect& Area : ChangedAreas(Source, Before)) {
+      const SDL_Rect Written = ScalePageArea(Source, Area, Output, Placement);
+      if (Written.w > 0 && Written.h > 0) Sent.push_back(Written);
+    }
+    if (!Sent.empty()) SDL_UpdateWindowSurfaceRects(Window, Sent.data(), static_cast<int>(Sent.size()));
+    return;
+  }
+  SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
+  if (Output->format->format == Source->format->format) {
+    ScalePageArea(Source, SDL_Rect{0, 0, Source->w, Source->h}, Output, Placement);
+    N.Output = Output;
+    N.OutputCurrent = true;
+  } else {
+    // A window surface of another layout than the pages (not seen on X11 or Wayland): SDL's
+    // converting nearest-pixel copy, whole every time.
+    SDL_Rect Shown = Placement.Shown;
+    SDL_BlitScaled(Source, nullptr, Output, &Shown);
+  }
+  SDL_UpdateWindowSurface(Window);
+}
+
+// Copies Page into the window and shows it; OnShow is the page the window shows now, if any.
+void Present(TDXDrawNative& N, SDL_Window* Window, TDirectDrawSurface* Page, TDirectDrawSurface* OnShow) {
   SDL_Surface* Source = Page != nullptr ? Page->Native()->Surface : nullptr;
   if (Window == nullptr || Source == nullptr) return;
   SDL_Surface* Output = SDL_GetWindowSurface(Window);
   if (Output == nullptr) return;
+  if (N.FullScreen && (Output->w != Source->w || Output->h != Source->h)) {
+    PresentScaled(N, Window, Output, Source, OnShow);
+    return;
+  }
+  N.OutputCurrent = false;
   if (Output->w == Source->w && Output->h == Source->h) {
     SDL_BlitSurface(Source, nullptr, Output, nullptr);
-  } else if (N.FullScreen) {
-    SDL_Rect Fitted = FittedRect(Output->w, Output->h, Source->w, Source->h);
-    SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
-    SDL_BlitScaled(Source, nullptr, Output, &Fitted);
   } else {
     // The client area has just changed size and the surface will follow it: show what there is.
     SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
@@ -195,11 +226,9 @@ void TDXDraw::Initialize() {
     if (Window == nullptr) throw Exception(Format("%s cannot be made", "Primary Surface"));
     int Width = 0, Height = 0;
     if ((Options & doFullScreen) != 0) {
-      EnterFullScreen(N, Window, Display);
-      SDL_DisplayMode Mode{};
-      if (SDL_GetWindowDisplayMode(Window, &Mode) != 0) throw Exception(Format("%s cannot be made", "Primary Surface"));
-      Width = Mode.w;
-      Height = Mode.h;
+      const TDisplayMode Mode = EnterFullScreen(N, Window, Display);
+      Width = Mode.Width;
+      Height = Mode.Height;
     } else {
       if (N.PlaceToRestore) {
         SDL_SetWindowPosition(Window, N.SavedX, N.SavedY);
@@ -254,7 +283,7 @@ bool TDXDraw::CanDraw() {
 void TDXDraw::Flip() {
   TDXDrawNative& N = *FNative;
   if (!N.Initialized || N.DrawingPage() == nullptr) return;
-  Present(N, WindowOf(FOwner), N.DrawingPage());
+  Present(N, WindowOf(FOwner), N.DrawingPage(), N.PageCount == 2 ? N.ShownPage() : nullptr);
   // The page just shown waits for the frame after next; the one shown before is drawn on now.
   if (N.PageCount == 2) N.Drawing ^= 1;
 }
@@ -262,8 +291,9 @@ void TDXDraw::Flip() {
 void TDXDraw::Paint() {
   TDXDrawNative& N = *FNative;
   if (!N.Initialized || N.Initializing) return;
-  // The system asks for the window's contents again: show the page on show once more, unchanged.
-  Present(N, WindowOf(FOwner), N.ShownPage());
+  // The system asks for the window's contents again: show the page on show once more, whole.
+  N.OutputCurrent = false;
+  Present(N, WindowOf(FOwner), N.ShownPage(), nullptr);
 }
 
 void TDXDraw::FormShown() {
@@ -297,10 +327,10 @@ void TDXDraw::MousePressed(TMouseButton Button, TShiftState Shift, int WindowX, 
     int Width = 0, Height = 0;
     SDL_GetWindowSize(Window, &Width, &Height);
     if (Width > 0 && Height > 0 && (Width != Page->Width() || Height != Page->Height())) {
-      // Back from window points to surface pixels, through the same fitting as the picture.
-      const SDL_Rect Fitted = FittedRect(Width, Height, Page->Width(), Page->Height());
-      X = static_cast<int>(static_cast<long long>(WindowX - Fitted.x) * Page->Width() / Fitted.w);
-      Y = static_cast<int>(static_cast<long long>(WindowY - Fitted.y) * Page->Height() / Fitted.h);
+      // Back from window points to page pixels, through the placement of the picture; a press
+      // on the black margins around it is on nothing of the game's.
+      const TPagePlacement Placement = PlacePage(Width, Height, Page->Width(), Page->Height());
+      if (!OutputToPage(Placement, Page->Width(), Page->Height(), WindowX, WindowY, X, Y)) return;
     }
   }
   if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
