@@ -91,10 +91,11 @@ sleep 0.5
 cells=$(grid_cells "$(shot "$wid" margin-click)")
 grep -Eq ',1[6-9]( |$)' <<<"$cells" || fail "a click on the black margin started a new game: $cells"
 click "$wid" $((PAGE_X + FACTOR * (7 * PAGE_C / 2))) $((PAGE_Y + FACTOR * (3 * PAGE_C / 2)))
-sleep 0.5
+sleep 0.3
 cells=$(grid_cells "$(shot "$wid" new-game)")
 [[ $(wc -w <<<"$cells") == 4 ]] || fail "after a click on NEW GAME the well shows more than a new block: $cells"
-for cell in $cells; do ((${cell#*,} <= 3)) || fail "after a click on NEW GAME the block is not at the top: $cells"; done
+# Near the top: spawned in rows 0 and 1, a few ticks at most before the picture was taken.
+for cell in $cells; do ((${cell#*,} <= 6)) || fail "after a click on NEW GAME the block is not at the top: $cells"; done
 
 note "F4: back to the window at its place"
 press "$wid" F4

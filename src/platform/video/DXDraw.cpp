@@ -130,6 +130,25 @@ void LeaveFullScreen(TDXDrawNative& N, SDL_Window* Window) {
   }
 }
 
+// Back from full screen the window manager gives the window its frame again, and restores the
+// place it had, in its own time. A window placed before that is placed by a frame it no longer
+// has (and lands one title bar lower), or is moved again by the manager afterwards. So the
+// place waits until the frame is back: a few milliseconds, a quarter of a second at most (a
+// system without a window manager never gives one).
+void AwaitFrame(SDL_Window* Window) {
+  int Top = 0, Left = 0, Bottom = 0, Right = 0;
+  // Systems that do not tell frames (Wayland) place windows themselves.
+  if (SDL_GetWindowBordersSize(Window, &Top, &Left, &Bottom, &Right) != 0) return;
+  const Uint64 Until = SDL_GetTicks64() + 250;
+  while (SDL_GetTicks64() < Until) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(Window, &Top, &Left, &Bottom, &Right) == 0 && Top > 0 &&
+        (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0)
+      return;
+    SDL_Delay(5);
+  }
+}
+
 // Full screen at another size than the mode: Page scaled into the window. Only the areas where
 // Page differs from the page on show are scaled and sent, while the window still shows that one.
 void PresentScaled(TDXDrawNative& N, SDL_Window* Window, SDL_Surface* Output, SDL_Surface* Source,
@@ -231,6 +250,7 @@ void TDXDraw::Initialize() {
       Height = Mode.Height;
     } else {
       if (N.PlaceToRestore) {
+        AwaitFrame(Window);
         SDL_SetWindowPosition(Window, N.SavedX, N.SavedY);
         N.PlaceToRestore = false;
       }
