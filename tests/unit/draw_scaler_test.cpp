@@ -29,7 +29,8 @@ std::uint32_t& At(SDL_Surface* Surface, int X, int Y) {
 TSurface PatternPage(int Width, int Height) {
   TSurface Page = NewSurface(Width, Height);
   for (int Y = 0; Y < Height; ++Y)
-    for (int X = 0; X < Width; ++X) At(Page.get(), X, Y) = static_cast<std::uint32_t>((X * 7919 + Y * 104729) & 0xFFFFFF);
+    for (int X = 0; X < Width; ++X)
+      At(Page.get(), X, Y) = static_cast<std::uint32_t>((X * 7919 + Y * 104729) & 0xFFFFFF);
   return Page;
 }
 bool SamePixels(SDL_Surface* A, SDL_Surface* B) {
@@ -77,9 +78,9 @@ TEST(PagePlacement, PointsMapBackToThePixelDrawnThereAndMarginsToNothing) {
   // 640 x 480 at 2 on 1920 x 1080: the picture spans x 320..1599, y 60..1019.
   const TPagePlacement P = PlacePage(1920, 1080, 640, 480);
   const TPointCase Cases[] = {
-      {320, 60, true, 0, 0},      {321, 61, true, 0, 0},    {322, 62, true, 1, 1},     {1599, 1019, true, 639, 479},
-      {319, 500, false, 0, 0},    {1600, 500, false, 0, 0}, {900, 59, false, 0, 0},    {900, 1020, false, 0, 0},
-      {0, 0, false, 0, 0},        {-5, 60, false, 0, 0},
+      {320, 60, true, 0, 0},   {321, 61, true, 0, 0},    {322, 62, true, 1, 1},  {1599, 1019, true, 639, 479},
+      {319, 500, false, 0, 0}, {1600, 500, false, 0, 0}, {900, 59, false, 0, 0}, {900, 1020, false, 0, 0},
+      {0, 0, false, 0, 0},     {-5, 60, false, 0, 0},
   };
   for (const TPointCase& Case : Cases) {
     int X = -1, Y = -1;
@@ -158,7 +159,9 @@ TEST(PageScaling, ScalingTheChangedAreasGivesTheWholePicture) {
     const char* Name;
     int OutW, OutH, PageW, PageH;
   };
-  const TCase Cases[] = {{"2x", 1920, 1080, 640, 480}, {"1.6x", 1024, 768, 640, 480}, {"1.6x, bars", 1366, 768, 640, 480},
+  const TCase Cases[] = {{"2x", 1920, 1080, 640, 480},
+                         {"1.6x", 1024, 768, 640, 480},
+                         {"1.6x, bars", 1366, 768, 640, 480},
                          {"reduced", 1280, 720, 1024, 768}};
   for (const TCase& Case : Cases) {
     TSurface Shown = PatternPage(Case.PageW, Case.PageH);

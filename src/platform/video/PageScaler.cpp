@@ -84,7 +84,8 @@ SDL_Rect ScaleWhole(SDL_Surface* Page, const SDL_Rect& Area, SDL_Surface* Output
       const Uint32 Value = Source[X];
       for (int Repeat = 0; Repeat < K; ++Repeat) *To++ = Value;
     }
-    for (int Repeat = 1; Repeat < K; ++Repeat) std::memcpy(RowOf(Output, Dest.y + Y * K + Repeat) + Dest.x, First, RowBytes);
+    for (int Repeat = 1; Repeat < K; ++Repeat)
+      std::memcpy(RowOf(Output, Dest.y + Y * K + Repeat) + Dest.x, First, RowBytes);
   }
   return Dest;
 }
@@ -140,8 +141,8 @@ TPagePlacement PlacePage(int OutputWidth, int OutputHeight, int PageWidth, int P
   const int Whole = std::min(OutputWidth / PageWidth, OutputHeight / PageHeight);
   // The whole factor keeps at least 4/5 of the fitted size when 5 * Whole reaches 4 times the
   // fitted factor, min(OutputWidth / PageWidth, OutputHeight / PageHeight).
-  const bool KeepsEnough = Whole >= 1 && (5LL * Whole * PageWidth >= 4LL * OutputWidth ||
-                                          5LL * Whole * PageHeight >= 4LL * OutputHeight);
+  const bool KeepsEnough =
+      Whole >= 1 && (5LL * Whole * PageWidth >= 4LL * OutputWidth || 5LL * Whole * PageHeight >= 4LL * OutputHeight);
   int Width = 0, Height = 0;
   if (KeepsEnough) {
     Placement.Factor = Whole;
@@ -208,8 +209,7 @@ std::vector<SDL_Rect> ChangedAreas(SDL_Surface* Page, SDL_Surface* Before) {
 }
 
 SDL_Rect ScalePageArea(SDL_Surface* Page, const SDL_Rect& Area, SDL_Surface* Output, const TPagePlacement& Placement) {
-  if (Page == nullptr || Output == nullptr || Page->format->BytesPerPixel != 4 ||
-      Output->format->BytesPerPixel != 4)
+  if (Page == nullptr || Output == nullptr || Page->format->BytesPerPixel != 4 || Output->format->BytesPerPixel != 4)
     return SDL_Rect{0, 0, 0, 0};
   // The part of the area on the page, and a picture that lies wholly on the output.
   SDL_Rect Clipped{};
@@ -219,10 +219,10 @@ SDL_Rect ScalePageArea(SDL_Surface* Page, const SDL_Rect& Area, SDL_Surface* Out
   if (S.x < 0 || S.y < 0 || S.w < 1 || S.h < 1 || S.x + S.w > Output->w || S.y + S.h > Output->h)
     return SDL_Rect{0, 0, 0, 0};
   const bool Locked = SDL_MUSTLOCK(Output) && SDL_LockSurface(Output) == 0;
-  const SDL_Rect Written = Placement.Factor >= 1 && S.w == Page->w * Placement.Factor &&
-                                   S.h == Page->h * Placement.Factor
-                               ? ScaleWhole(Page, Clipped, Output, Placement)
-                               : ScaleFitted(Page, Clipped, Output, Placement);
+  const SDL_Rect Written =
+      Placement.Factor >= 1 && S.w == Page->w * Placement.Factor && S.h == Page->h * Placement.Factor
+          ? ScaleWhole(Page, Clipped, Output, Placement)
+          : ScaleFitted(Page, Clipped, Output, Placement);
   if (Locked) SDL_UnlockSurface(Output);
   return Written;
 }

@@ -20,8 +20,7 @@ struct TPagePlacement {
 TPagePlacement PlacePage(int OutputWidth, int OutputHeight, int PageWidth, int PageHeight);
 
 // The page pixel under an output point; false on the margins around the picture.
-bool OutputToPage(const TPagePlacement& Placement, int PageWidth, int PageHeight, int X, int Y, int& PageX,
-                  int& PageY);
+bool OutputToPage(const TPagePlacement& Placement, int PageWidth, int PageHeight, int X, int Y, int& PageX, int& PageY);
 
 // The rectangles of page pixels where two pages of one size and layout differ, a few rows at a
 // time; empty when they are the same. Adjacent bands whose columns overlap are joined.
