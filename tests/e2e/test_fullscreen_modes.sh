@@ -5,7 +5,9 @@
 # - a click on NEW GAME in full screen starts a new game; a click on the black margin, where a
 #   stretched picture would have had that button, does nothing;
 # - F4 brings back the 536x348 window at its place;
-# - a game killed with SIGKILL in full screen leaves the monitor at 1920x1080.
+# - a game killed with SIGKILL in full screen leaves the monitor at 1920x1080;
+# - with a second monitor at 1024x768 beside the first, full screen covers the monitor the
+#   window is on, the page fitted to it (1.6x), and F4 brings the window back there.
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/xorg_dummy.sh"
 start_xorg_dummy
@@ -110,4 +112,29 @@ press "$wid" F4
 full_screen "$wid" before-kill
 kill_game KILL
 expect_mode 1920x1080
+
+note "a second monitor: full screen covers the one the window is on"
+add_monitor 1024x768
+start_game
+wid=$(wait_window Brikkon)
+wait_size "$wid" "$WINDOW_W" "$WINDOW_H"
+xdotool windowmove "$wid" $((MON2_X + 150)) 200
+sleep 0.5
+geometry "$wid"
+home_x=$WIN_X
+home_y=$WIN_Y
+((home_x >= MON2_X)) || fail "the window did not move to the second monitor: at $home_x,$home_y"
+press "$wid" F4
+wait_size "$wid" 1024 768 "$MON2_X" 0
+# 640x480 fitted to 1024x768: the well at 1.6 times the page's place, blue in its left column
+# (blocks come in the middle and nothing moves them) and black just left of it.
+layout 640 480
+png=$(shot "$wid" second-monitor)
+[[ $(pixel "$png" $((16 * (BL + C / 2) / 10)) $((16 * (BT + 15 * C) / 10))) == 0,0,255 &&
+   $(pixel "$png" $((16 * BL / 10 - 2)) $((16 * (BT + 15 * C) / 10))) == 0,0,0 ]] ||
+  fail "the well is not drawn where the page fitted to the second monitor puts it"
+press "$wid" F4
+wait_size "$wid" "$WINDOW_W" "$WINDOW_H" "$home_x" "$home_y"
+expect_mode 1920x1080
+kill_game TERM
 note "ok"

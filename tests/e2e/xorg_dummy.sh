@@ -40,3 +40,11 @@ expect_mode() {
   mode=$(screen_mode)
   [[ "$mode" == "$1" ]] || fail "the monitor runs at ${mode:-an unknown mode}, not $1"$'\n'"$(xrandr --current | head -n 3)"
 }
+
+# add_monitor MODE: turns on a second monitor at MODE (one of the listed modes) to the right of
+# the first; sets MON2_X (its left edge). The screen grows to hold both.
+add_monitor() {
+  xrandr --addmode DUMMY1 "$1" && xrandr --output DUMMY1 --mode "$1" --right-of DUMMY0 ||
+    fail "cannot turn on a second monitor at $1"$'\n'"$(xrandr --current | head -n 5)"
+  MON2_X=$(xrandr --current | awk '/^DUMMY0 / { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, a, /[x+]/); print a[1]; exit } }')
+}
