@@ -5,6 +5,7 @@
 # - a click on NEW GAME in full screen starts a new game; a click on the black margin, where a
 #   stretched picture would have had that button, does nothing;
 # - F4 brings back the 536x348 window at its place;
+# - a game that earns a place in the table asks for the name above the full-screen window;
 # - a game killed with SIGKILL in full screen leaves the monitor at 1920x1080;
 # - with a second monitor at 1024x768 beside the first, full screen covers the monitor the
 #   window is on, the page fitted to it (1.6x), and F4 brings the window back there.
@@ -107,9 +108,38 @@ layout "$WINDOW_W" "$WINDOW_H"
 wait_game_view "$wid"
 shot "$wid" back >/dev/null
 
-note "SIGKILL in full screen"
+note "the name prompt above the full-screen window"
 press "$wid" F4
-full_screen "$wid" before-kill
+full_screen "$wid" before-prompt
+PROMPT='You have a high score !?'
+press "$wid" m o x t u l
+activate "$wid"
+xdotool keydown Down
+prompt=""
+end=$((SECONDS + 40))
+while ((SECONDS < end)); do
+  prompt=$(find_window "$PROMPT")
+  [[ -n "$prompt" ]] && break
+  game_running || fail "the game ended while blocks were dropped"
+  sleep 0.2
+done
+xdotool keyup Down
+[[ -n "$prompt" ]] || fail "no window titled '$PROMPT' within 40s"
+sleep 0.5
+geometry "$prompt"
+note "prompt ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y"
+# What the screen shows where the prompt is, is the prompt: a few points across it.
+own=$(shot "$prompt" prompt)
+screen=$(screen_shot prompt-on-screen)
+for at in "4 4" "$((WIN_W / 2)) $((WIN_H / 2))" "$((WIN_W - 5)) $((WIN_H - 5))"; do
+  read -r x y <<<"$at"
+  [[ $(pixel "$screen" $((WIN_X + x)) $((WIN_Y + y))) == $(pixel "$own" "$x" "$y") ]] ||
+    fail "the screen does not show the prompt at $((WIN_X + x)),$((WIN_Y + y))"
+done
+geometry "$wid"
+[[ "$WIN_W" == 1920 && "$WIN_H" == 1080 ]] || fail "the game left full screen behind the prompt: ${WIN_W}x$WIN_H"
+
+note "SIGKILL in full screen"
 kill_game KILL
 expect_mode 1920x1080
 
