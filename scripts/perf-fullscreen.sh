@@ -68,9 +68,9 @@ ratio=$(awk -v f="$cpu_full" -v w="$cpu_window" 'BEGIN {printf "%.2f", (w > 0) ?
 echo
 echo "Brikkon $(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo), $(date -u +%Y-%m-%d);" \
   "Xorg dummy driver ${SCR_W}x${SCR_H}x24 with openbox; sound off; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-row() { printf '| %-62s | %10s | %-22s |\n' "$1" "$2" "$3"; }
+row() { printf '| %-64s | %10s | %-18s |\n' "$1" "$2" "$3"; }
 row "figure" "measured" "aim"
-printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..64})" "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..24})"
+printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..66})" "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..20})"
 row "CPU over ${PLAY} s of play, window 536x348, % of a core" "$cpu_window" ""
 row "CPU over ${PLAY} s of play, full screen ${SCR_W}x${SCR_H} (640x480 at 2x), %" "$cpu_full" "<= 1.5 x windowed"
 row "full screen / windowed CPU" "$ratio" "<= 1.5"
