@@ -178,7 +178,8 @@ TEST_F(DXDrawTest, FullScreenFlipsTwoPagesOfTheModeSize) {
   // The dummy display offers only 1024 × 768, a 4:3 mode at least 640 × 480.
   EXPECT_EQ(Draw->SurfaceWidth(), 1024);
   EXPECT_EQ(Draw->SurfaceHeight(), 768);
-  EXPECT_NE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN, 0u);
+  // Full screen at the desktop's own mode: the monitor is never switched.
+  EXPECT_EQ(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
   EXPECT_EQ(Events, (std::vector<std::string>{"Finalize", "Initializing", "Initialize", "InitializeSurface",
                                               "RestoreSurface"}));
   ASSERT_TRUE(Draw->CanDraw());
