@@ -61,13 +61,13 @@ mkdir -p "$TREE"
 git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [[ -e "$f" ]] && printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$TREE"
-options="nocheck"
+options="nocheck parallel=$(nproc)"
 profiles=(-Pnocheck)
 if [[ "${BRIKKON_PACKAGE_CHECK:-}" == 1 ]]; then
-  options=""
+  options="parallel=$(nproc)"
   profiles=()
 fi
-if ! (cd "$TREE" && DEB_BUILD_OPTIONS="$options parallel=$(nproc)" \
+if ! (cd "$TREE" && DEB_BUILD_OPTIONS="$options" \
   dpkg-buildpackage -us -uc -b "${profiles[@]}") >"$WORK/build.log" 2>&1; then
   tail -n 60 "$WORK/build.log" >&2
   die "dpkg-buildpackage failed (log: $WORK/build.log)"
@@ -77,7 +77,7 @@ fi
 if grep -E ': warning: |^dpkg-[a-z]+: warning: |^CMake Warning' "$WORK/build.log" >&2; then
   die "the package build printed warnings (log: $WORK/build.log)"
 fi
-if [[ -z "$options" ]]; then
+if [[ "$options" != *nocheck* ]]; then
   grep -Eq '^[0-9]+% tests passed' "$WORK/build.log" || die "the package build ran no tests"
 else
   # Built without tests, the configuration never looked for a test library.
