@@ -19,7 +19,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 
 fuzzer=
-if CC=clang CXX=clang++ cmake -S "$root" -B "$build/cmake" -DBRIKKON_FUZZ=ON -DBRIKKON_TESTS=OFF \
+if CC=clang CXX=clang++ cmake -S "$root" -B "$build/cmake" -DBRIKKON_FUZZ=ON -DBUILD_TESTING=OFF -DBRIKKON_WERROR=ON \
      -DBRIKKON_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" 2>&1 &&
    cmake --build "$build/cmake" --target regstore_fuzz -j2 >"$build/build.log" 2>&1; then
   fuzzer=$build/cmake/fuzz/regstore_fuzz

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game.
+# Installs what the game needs, builds it and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs what the build (and, with --test, the test suite) needs on Debian 12,
+# Installs what the game needs on Debian 12 (with --test, also what the test suite needs),
 # then configures and builds into build/. Safe to run again: installs only what is missing.
+#   scripts/setup.sh          the game alone (BUILD_TESTING=OFF on a new build/), for playing
+#   scripts/setup.sh --test   the game, its tests and benchmarks, warnings as errors
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
-                fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb openbox xdotool imagemagick x11-utils xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils procps)
+# What the game needs at run time (the libraries come with their -dev packages below).
+# Mirrored in debian/control: Depends and Recommends.
+game_packages=(fonts-dejavu-core)
+# What building the game needs. Mirrored in debian/control: Build-Depends.
+build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev)
+# What the tests need: test libraries (in debian/control as Build-Depends <!nocheck>), the
+# X server and tools of the end-to-end tests, the style checks, the fuzzer's clang, and the
+# tools that build, check and validate the Debian package.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
+               xvfb openbox xdotool imagemagick x11-utils procps
+               clang libclang-rt-14-dev clang-format clang-tidy
+               desktop-file-utils appstream build-essential dpkg-dev debhelper lintian
+               xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
 
-want=("${build_packages[@]}")
-[[ "${1:-}" == "--test" ]] && want+=("${test_packages[@]}")
+testing=""
+[[ "${1:-}" == "--test" ]] && testing=1
+want=("${game_packages[@]}" "${build_packages[@]}")
+[[ -n "$testing" ]] && want+=("${test_packages[@]}")
 
 missing=()
 for p in "${want[@]}"; do
@@ -23,5 +37,15 @@ if ((${#missing[@]})); then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+if [[ -n "$testing" ]]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBRIKKON_WERROR=ON >/dev/null
+  cmake --build build -j"$(nproc)"
+else
+  # A build/ configured before (say, by the test command) keeps its options; only the game is built.
+  if [[ -f build/CMakeCache.txt ]]; then
+    cmake -S . -B build >/dev/null
+  else
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  fi
+  cmake --build build -j"$(nproc)" --target brikkon
+fi

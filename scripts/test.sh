@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up and builds, then runs the whole test suite: unit, window-level and end-to-end
 # tests; the unit and window-level tests again under the address and undefined-behaviour
-# sanitizers; and a bounded fuzzing run of the settings store. Exits non-zero on any failure.
+# sanitizers, and in a Release build with Debian's hardening flags; a bounded fuzzing run of
+# the settings store; and the Debian package built, installed, started and removed
+# (scripts/test-package.sh). Every build treats warnings as errors. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -15,14 +17,30 @@ ctest --test-dir build --output-on-failure -j2 -LE e2e || status=1
 ctest --test-dir build --output-on-failure -L e2e || status=1
 
 echo "== sanitizer build (address, undefined)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIKKON_SANITIZE=ON -DBRIKKON_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIKKON_SANITIZE=ON -DBRIKKON_BENCH=OFF \
+  -DBRIKKON_WERROR=ON >/dev/null
 cmake --build build-asan -j"$(nproc)" --target unit_tests window_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 -LE e2e || status=1
+
+echo "== Release build with Debian's hardening flags (the game, tests and benchmarks)"
+# The flags the Debian package is built with (debian/rules), at -O3 where the optimiser looks deepest.
+debflags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIKKON_WERROR=ON \
+  -DCMAKE_CXX_FLAGS="$(debflags CPPFLAGS) $(debflags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(debflags LDFLAGS)" >/dev/null
+if cmake --build build-release -j"$(nproc)"; then
+  ctest --test-dir build-release --output-on-failure -j2 -LE e2e || status=1
+else
+  status=1
+fi
 
 if [[ -x scripts/fuzz.sh ]]; then
   echo "== fuzzing the settings store"
   scripts/fuzz.sh 60 || status=1
 fi
+
+echo "== the Debian package: built, lintian, installed, started, removed"
+scripts/test-package.sh || status=1
 
 exit $status

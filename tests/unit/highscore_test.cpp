@@ -105,7 +105,12 @@ TEST_F(THighScoreTest, AddPlacesTheEntryBelowEveryEqualOrHigherScore) {
   struct TCase {
     const char* Label;
     TEntries Before;
-    TEntry New;
+    // Not a TEntry: GCC 12 at -O3 reports the std::string of an entry in this array as maybe
+    // uninitialized on the cleanup path of the array's construction (a false positive).
+    struct {
+      std::int32_t Score;
+      const char* Name;
+    } New;
     TEntries After;
   };
   TEntries FullAfter51 = Full(95, 5);

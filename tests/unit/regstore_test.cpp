@@ -25,6 +25,15 @@ const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\
 
 using TRegStoreTest = TStoreDirTest;
 
+// The name of the I-th value of a table of cases. Appended rather than written as
+// "V" + std::to_string(I): there GCC 12 at -O3 reports a false overlap (-Wrestrict) in
+// libstdc++'s copy of the literal in front of the number.
+std::string NameOfCase(const char* Prefix, std::size_t I) {
+  std::string Name = Prefix;
+  Name += std::to_string(I);
+  return Name;
+}
+
 std::vector<std::string> FilesIn(const std::string& Dir) {
   std::vector<std::string> Names;
   if (!std::filesystem::exists(Dir)) return Names;
@@ -505,8 +514,7 @@ TEST_F(TRegStoreTest, IntegersAreDecimalTextAndAnythingElseReadsAsTheDefault) {
   WriteStoreFile(File);
   TRegIniFile Reg(Key);
   for (std::size_t I = 0; I < Cases.size(); ++I)
-    EXPECT_EQ(Reg.ReadInteger("HighScore", "V" + std::to_string(I), -99), Cases[I].Expected)
-        << '"' << Cases[I].Text << '"';
+    EXPECT_EQ(Reg.ReadInteger("HighScore", NameOfCase("V", I), -99), Cases[I].Expected) << '"' << Cases[I].Text << '"';
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Missing", -99), -99);
 }
 
@@ -526,7 +534,7 @@ TEST_F(TRegStoreTest, BooleansAreIntegersOtherThanZero) {
   WriteStoreFile(File);
   TRegIniFile Reg(Key);
   for (std::size_t I = 0; I < std::size(Cases); ++I) {
-    const std::string Name = "B" + std::to_string(I);
+    const std::string Name = NameOfCase("B", I);
     EXPECT_EQ(Reg.ReadBool("HighScore", Name, false), Cases[I].WithDefaultFalse) << Name;
     EXPECT_EQ(Reg.ReadBool("HighScore", Name, true), Cases[I].WithDefaultTrue) << Name;
   }
