@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 build_packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
                 fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils procps)
+test_packages=(xvfb openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils procps fonts-wqy-microhei)
 
 want=("${build_packages[@]}")
 [[ "${1:-}" == "--test" ]] && want+=("${test_packages[@]}")
