@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const CjkNames[10] = {"李小龍", "王大明", "さくら", "ひかり", "김민수",
+const char* const CjkNames[10] = {"李小龍", "王大明", "さくら",   "ひかり", "김민수",
                                   "이영희", "陳美玲", "山田太郎", "박지성", "張偉"};
 const char* const LatinNames[10] = {"Lee", "Wan", "Sak", "Hik", "Kim", "Lee", "Che", "Yama", "Par", "Zh"};
 

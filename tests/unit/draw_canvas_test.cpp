@@ -171,7 +171,8 @@ TEST_F(CanvasTest, LettersTheFontLacksAreDrawnWithAnotherFontThatHasThem) {
       EXPECT_NE(First, Drawn(Surface, Pair.Second, Height)) << Pair.First << " and " << Pair.Second << " look alike";
       // Each letter differs from the others: no two are the same box.
       std::vector<std::vector<std::uint32_t>> Letters;
-      for (std::size_t At = 0; At < Pair.First.size(); At += 3) Letters.push_back(Drawn(Surface, Pair.First.substr(At, 3), Height));
+      for (std::size_t At = 0; At < Pair.First.size(); At += 3)
+        Letters.push_back(Drawn(Surface, Pair.First.substr(At, 3), Height));
       EXPECT_NE(Letters[0], Letters[1]) << Pair.First;
       EXPECT_NE(Letters[1], Letters[2]) << Pair.First;
     }

@@ -23,9 +23,7 @@ constexpr const char* TallestGlyphs = "\xC3\x85\xC3\x89|()[]{}gjpqy";  // ÅÉ|(
 struct TFontFile {
   std::string Path;
   int Index = 0;
-  bool operator<(const TFontFile& Other) const {
-    return std::tie(Path, Index) < std::tie(Other.Path, Other.Index);
-  }
+  bool operator<(const TFontFile& Other) const { return std::tie(Path, Index) < std::tie(Other.Path, Other.Index); }
 };
 
 const FcChar8* FcText(const std::string& Text) { return reinterpret_cast<const FcChar8*>(Text.c_str()); }
