@@ -2,7 +2,13 @@
 // per-size font cache behind the canvas.
 #include "detail/FontResolver.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -85,6 +91,8 @@ class TFontCache {
     FSets.clear();
     for (auto& Entry : FFonts)
       if (Entry.second != nullptr) Lib.TTF_CloseFont(Entry.second);
+    for (auto& Entry : FMapped)
+      if (Entry.second.Data != nullptr) munmap(Entry.second.Data, Entry.second.Size);
     if (FOwnsTtf) Lib.TTF_Quit();
     // Nothing else in the program uses fontconfig: its configuration goes with the fonts.
     if (FFontconfig) Lib.FcFini();
@@ -134,16 +142,47 @@ class TFontCache {
     if (auto Found = FFonts.find(Key); Found != FFonts.end()) return Found->second;
     TTF_Font* Result = nullptr;
     const int Size = Height < 0 ? -Height : SizeForLineHeight(File, Height);
-    if (Size > 0) Result = Lib.TTF_OpenFontIndex(File.Path.c_str(), Size, File.Index);
+    if (Size > 0) Result = OpenAt(File, Size);
     FFonts.emplace(Key, Result);
+    return Result;
+  }
+
+  // The font of File at Size. The file is mapped into memory once and read from there: read
+  // through a file handle, every glyph and table the font engine looks up is a seek and a read,
+  // and with a large font of many scripts those system calls were most of a frame's text.
+  TTF_Font* OpenAt(const TFontFile& File, int Size) {
+    auto Found = FMapped.find(File.Path);
+    if (Found == FMapped.end()) Found = FMapped.emplace(File.Path, Map(File.Path)).first;
+    const TMapping& Mapping = Found->second;
+    if (Mapping.Data == nullptr) return nullptr;
+    SDL_RWops* Stream = SDL_RWFromConstMem(Mapping.Data, static_cast<int>(Mapping.Size));
+    if (Stream == nullptr) return nullptr;
+    return Lib.TTF_OpenFontIndexRW(Stream, 1, Size, File.Index);
+  }
+
+  struct TMapping {
+    void* Data = nullptr;
+    std::size_t Size = 0;
+  };
+
+  static TMapping Map(const std::string& Path) {
+    TMapping Result;
+    const int Descriptor = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Descriptor < 0) return Result;
+    struct stat Status {};
+    if (fstat(Descriptor, &Status) == 0 && Status.st_size > 0 && Status.st_size <= INT32_MAX) {
+      void* Data = mmap(nullptr, static_cast<std::size_t>(Status.st_size), PROT_READ, MAP_PRIVATE, Descriptor, 0);
+      if (Data != MAP_FAILED) Result = TMapping{Data, static_cast<std::size_t>(Status.st_size)};
+    }
+    close(Descriptor);
     return Result;
   }
 
   // The largest size whose line is not taller than Height (1 when even size 1 is). A line is as
   // tall as the font says (TTF_FontHeight) or as its tallest glyphs reach, whichever is more: at
   // some sizes the rounding of the outlines lets a bar or a descender poke one pixel further.
-  int SizeForLineHeight(const TFontFile& File, int Height) const {
-    TTF_Font* Probe = Lib.TTF_OpenFontIndex(File.Path.c_str(), Height, File.Index);
+  int SizeForLineHeight(const TFontFile& File, int Height) {
+    TTF_Font* Probe = OpenAt(File, Height);
     if (Probe == nullptr) return 0;
     const auto LineAt = [this, Probe](int Size) {
       Lib.TTF_SetFontSize(Probe, Size);
@@ -171,6 +210,7 @@ class TFontCache {
   bool FFontconfig = false;
   std::map<std::string, TFontFile> FFiles;
   std::map<std::pair<std::string, char32_t>, TFontFile> FFallbacks;
+  std::map<std::string, TMapping> FMapped;
   std::map<std::pair<TFontFile, int>, TTF_Font*> FFonts;
   std::map<std::pair<std::string, int>, std::unique_ptr<TFontSet>> FSets;
 };

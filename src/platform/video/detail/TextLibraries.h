@@ -13,7 +13,7 @@ struct TTextLibraries {
   decltype(&::TTF_Init) TTF_Init = nullptr;
   decltype(&::TTF_WasInit) TTF_WasInit = nullptr;
   decltype(&::TTF_Quit) TTF_Quit = nullptr;
-  decltype(&::TTF_OpenFontIndex) TTF_OpenFontIndex = nullptr;
+  decltype(&::TTF_OpenFontIndexRW) TTF_OpenFontIndexRW = nullptr;
   decltype(&::TTF_CloseFont) TTF_CloseFont = nullptr;
   decltype(&::TTF_SetFontSize) TTF_SetFontSize = nullptr;
   decltype(&::TTF_SizeUTF8) TTF_SizeUTF8 = nullptr;
