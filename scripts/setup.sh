@@ -18,7 +18,7 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb openbox xdotool imagemagick x11-utils procps
                clang libclang-rt-14-dev clang-format clang-tidy
                desktop-file-utils appstream build-essential dpkg-dev debhelper lintian
-               xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
+               xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-wqy-microhei)
 
 testing=""
 [[ "${1:-}" == "--test" ]] && testing=1

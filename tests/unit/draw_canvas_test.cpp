@@ -1,5 +1,7 @@
 // The canvas of a drawing surface: text in a filled rectangle, clipped to it, at a line height
-// given in pixels, in the installed substitute of "MS Sans Serif".
+// given in pixels, in the installed substitute of "MS Sans Serif" and, for letters it lacks,
+// in another installed font that has them (the tests install one with Chinese, Japanese and
+// Korean letters).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,6 +129,97 @@ TEST_F(CanvasTest, NamesInOtherScriptsAreDrawn) {
     EXPECT_TRUE(InkOf(Surface, White).Any()) << Name;
     EXPECT_GT(Canvas().TextWidth(Name), 0) << Name;
   }
+}
+
+// Each pair: two names of one length in one script, whose letters the interface font lacks.
+struct TNamePair {
+  std::string First, Second;
+};
+const TNamePair FallbackPairs[] = {
+    {"李小龍", "王大明"},  // Chinese
+    {"さくら", "ひかり"},  // Japanese
+    {"김민수", "이영희"},  // Korean
+};
+
+// The ink of Text drawn alone at (10, 10) on white, one line of Height pixels.
+std::vector<std::uint32_t> Drawn(TDirectDrawSurface& Surface, const std::string& Text, int Height) {
+  Surface.Fill(White);
+  TCanvas& Canvas = Surface.Canvas();
+  Canvas.Brush.Color = clWhite;
+  Canvas.Font.Height = Height;
+  Canvas.TextRect(Rect(0, 0, Surface.Width(), Surface.Height()), 10, 10, Text);
+  std::vector<std::uint32_t> Pixels;
+  for (int Y = 0; Y < Surface.Height(); ++Y)
+    for (int X = 0; X < Surface.Width(); ++X) Pixels.push_back(Surface.Pixel(X, Y));
+  return Pixels;
+}
+
+// Without a fallback every letter the font lacks is the same box, and two names of one length
+// look alike: each letter must have a glyph of its own, on the line, as wide as measured.
+TEST_F(CanvasTest, LettersTheFontLacksAreDrawnWithAnotherFontThatHasThem) {
+  for (const int Height : {13, 20, 40}) {
+    for (const TNamePair& Pair : FallbackPairs) {
+      const std::vector<std::uint32_t> First = Drawn(Surface, Pair.First, Height);
+      const TInk Ink = InkOf(Surface, White);
+      ASSERT_TRUE(Ink.Any()) << Pair.First;
+      EXPECT_GE(Ink.Top, 10) << Pair.First << " at " << Height;
+      EXPECT_LE(Ink.Bottom, 10 + Height) << Pair.First << " at " << Height;
+      EXPECT_GE(Ink.Left, 10) << Pair.First;
+      EXPECT_LE(Ink.Right, 10 + Canvas().TextWidth(Pair.First)) << Pair.First;
+      // Three full-width letters: at least two lines' heights wide.
+      EXPECT_GE(Ink.Right - Ink.Left, 2 * Height) << Pair.First << " at " << Height;
+      EXPECT_NE(First, Drawn(Surface, Pair.Second, Height)) << Pair.First << " and " << Pair.Second << " look alike";
+      // Each letter differs from the others: no two are the same box.
+      std::vector<std::vector<std::uint32_t>> Letters;
+      for (std::size_t At = 0; At < Pair.First.size(); At += 3)
+        Letters.push_back(Drawn(Surface, Pair.First.substr(At, 3), Height));
+      EXPECT_NE(Letters[0], Letters[1]) << Pair.First;
+      EXPECT_NE(Letters[1], Letters[2]) << Pair.First;
+    }
+  }
+}
+
+// The score is right-aligned by its measured width, and the prompt's caret stands at the
+// measured width of what precedes it: widths of mixed text must match its ink, and a text's
+// width is the sum of its parts where the font changes.
+TEST_F(CanvasTest, MixedScriptsAreMeasuredAsTheyAreDrawn) {
+  const struct {
+    std::string Head, Tail;
+  } Cases[] = {
+      {"Ann ", "李小龍"}, {"李小龍", " 12345"}, {"名前", "Zoë"}, {"7 김민수", " 7"}, {"Ωμέγα ", "さくら"},
+  };
+  for (const int Height : {13, 24}) {
+    Canvas().Font.Height = Height;
+    for (const auto& Case : Cases) {
+      const std::string Text = Case.Head + Case.Tail;
+      const int Width = Canvas().TextWidth(Text);
+      EXPECT_EQ(Width, Canvas().TextWidth(Case.Head) + Canvas().TextWidth(Case.Tail)) << Text;
+      constexpr int RightEdge = 380;
+      Surface.Fill(White);
+      Canvas().Brush.Color = clWhite;
+      Canvas().TextRect(Rect(0, 0, 400, 120), RightEdge - Width, 10, Text);
+      const TInk Ink = InkOf(Surface, White);
+      ASSERT_TRUE(Ink.Any()) << Text;
+      EXPECT_GE(Ink.Left, RightEdge - Width) << Text;
+      EXPECT_LE(Ink.Right, RightEdge) << Text;
+      EXPECT_GE(Ink.Right, RightEdge - Height / 4) << Text << ": ends short of its measured width";
+    }
+  }
+}
+
+// Right-to-left names are drawn in stored order, left to right, unshaped: the first letter
+// stored stands leftmost, as it would alone.
+TEST_F(CanvasTest, RightToLeftTextIsDrawnInStoredOrder) {
+  const std::string Alef = "א", Gimel = "ג";
+  Canvas().Font.Height = 24;
+  const int AlefWidth = Canvas().TextWidth(Alef);
+  const std::vector<std::uint32_t> Alone = Drawn(Surface, Alef, 24);
+  const std::vector<std::uint32_t> Pair = Drawn(Surface, Alef + Gimel, 24);
+  for (int Y = 0; Y < Surface.Height(); ++Y)
+    for (int X = 0; X < 10 + AlefWidth; ++X) {
+      const std::size_t At = static_cast<std::size_t>(Y * Surface.Width() + X);
+      ASSERT_EQ(Pair[At], Alone[At]) << X << "," << Y;
+    }
 }
 
 TEST_F(CanvasTest, MissingGlyphsAndBrokenTextNeverFail) {

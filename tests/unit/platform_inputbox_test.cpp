@@ -60,6 +60,41 @@ TEST(EditText, HoldsAtMost255Characters) {
   EXPECT_EQ(Edit.Text(), std::string(254, 'a'));
 }
 
+std::string Repeated(const std::string& Text, int Times) {
+  std::string Result;
+  for (int I = 0; I < Times; ++I) Result += Text;
+  return Result;
+}
+
+// Whatever the text's bytes, the limit is reached on a character boundary: the text kept is
+// whole UTF-8 and exactly 255 characters long.
+TEST(EditText, TheLimitCutsBetweenCharactersWhateverTheirLength) {
+  const std::string Han = "\xE5\x90\x8D";  // U+540D, three bytes
+  const struct {
+    std::string Default, Typed, Kept;
+  } Cases[] = {
+      {"", std::string(300, 'a'), std::string(255, 'a')},
+      {"", Repeated(Han, 300), Repeated(Han, 255)},
+      {std::string(253, 'a'), EUmlaut + Smile + Han, std::string(253, 'a') + EUmlaut + Smile},
+      {std::string(254, 'a'), Smile + "b", std::string(254, 'a') + Smile},
+      {std::string(255, 'a'), Han, std::string(255, 'a')},
+      // Control characters and broken bytes take no room.
+      {std::string(254, 'a'), "\t\xFF" + Han + "b", std::string(254, 'a') + Han},
+  };
+  for (const auto& Case : Cases) {
+    detail::TEditText Edit(255);
+    Edit.SetText(Case.Default);
+    Edit.Insert(Case.Typed);
+    EXPECT_EQ(Edit.Text(), Case.Kept);
+  }
+  // A default longer than the limit is cut the same way.
+  detail::TEditText Edit(255);
+  const std::string Long = Repeated(EUmlaut + Han, 200);
+  Edit.SetText(Long);
+  EXPECT_EQ(Edit.Length(), 255u);
+  EXPECT_EQ(Edit.Text(), Long.substr(0, 127 * 5 + 2));
+}
+
 TEST(EditText, LeavesOutControlCharactersAndBrokenUtf8) {
   detail::TEditText Edit(255);
   EXPECT_TRUE(
@@ -100,6 +135,14 @@ class InputBoxTest : public PlatformTest {
     SDL_Event Event{};
     Event.type = SDL_TEXTINPUT;
     SDL_strlcpy(Event.text.text, Text.c_str(), sizeof(Event.text.text));
+    SDL_PushEvent(&Event);
+  }
+  static void PushComposition(const std::string& Text, int Cursor) {
+    SDL_Event Event{};
+    Event.type = SDL_TEXTEDITING;
+    SDL_strlcpy(Event.edit.text, Text.c_str(), sizeof(Event.edit.text));
+    Event.edit.start = Cursor;
+    Event.edit.length = 0;
     SDL_PushEvent(&Event);
   }
   static void PushPromptKey(SDL_Keycode Sym, Uint16 Mod = KMOD_NONE) {
@@ -246,6 +289,64 @@ TEST_F(InputBoxTest, IsACentredWindowOfItsOwnModalForTheMainWindow) {
   EXPECT_EQ(NewGames, 0);
   EXPECT_FALSE(App->Terminated());
   EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+// The number of pixels in the field's text area darker than mid-grey.
+int DarkPixelsInField(detail::TInputBoxForm& Prompt) {
+  const TDirectDrawSurface& Surface = *Prompt.DXDraw.Surface();
+  int Dark = 0;
+  for (int Y = Prompt.EditRect.Top + 3; Y < Prompt.EditRect.Bottom - 3; ++Y)
+    for (int X = Prompt.EditRect.Left + 3; X < Prompt.EditRect.Right - 3; ++X)
+      if ((Surface.Pixel(X, Y) & 0xFF) < 0x80) ++Dark;
+  return Dark;
+}
+
+// Text an input method is composing stands at the caret, the candidate window beside the
+// caret; keys while composing are the input method's, and only the committed text is kept.
+TEST_F(InputBoxTest, CompositionIsShownAtTheCaretUntilCommitted) {
+  const std::string Reading = "にほん";  // three characters being composed
+  int BeforeInk = 0, ComposingInk = 0;
+  TRect BeforeCaret, ComposingCaret, MidCaret;
+  std::string ComposingText;
+  // One step a tick; the events a step pushes are handled, and the prompt drawn, before the next.
+  TTimer Steps;
+  Steps.SetInterval(10);
+  int Step = 0;
+  Steps.OnTimer = [&](TObject*) {
+    auto* Prompt = dynamic_cast<detail::TInputBoxForm*>(App->ModalForm());
+    ASSERT_NE(Prompt, nullptr);
+    switch (Step++) {
+      case 0:
+        BeforeInk = DarkPixelsInField(*Prompt);
+        BeforeCaret = Prompt->CaretRect;
+        PushComposition(Reading, 3);  // the input method's cursor at the end
+        break;
+      case 1:
+        ComposingInk = DarkPixelsInField(*Prompt);
+        ComposingCaret = Prompt->CaretRect;
+        ComposingText = Prompt->Edit.Text();
+        PushComposition(Reading, 1);  // its cursor after the first character
+        break;
+      case 2:
+        MidCaret = Prompt->CaretRect;
+        PushPromptKey(SDLK_RETURN);  // the input method's Enter: the prompt stays open
+        PushComposition("", 0);
+        PushText("日本");
+        PushPromptKey(SDLK_RETURN);
+        break;
+      default: break;
+    }
+    Clock.Advance(10);
+  };
+  Clock.Advance(10);
+  EXPECT_EQ(InputBox("Caption", "Prompt", "Ann"), "Ann日本");
+  EXPECT_EQ(Step, 3);
+  EXPECT_EQ(ComposingText, "Ann") << "composed text is not the field's until committed";
+  EXPECT_GT(ComposingInk, BeforeInk + 20) << "the composition is not drawn";
+  EXPECT_GT(ComposingCaret.Left, MidCaret.Left);
+  EXPECT_GT(MidCaret.Left, BeforeCaret.Left);
+  EXPECT_EQ(ComposingCaret.Top, BeforeCaret.Top);
+  EXPECT_GT(ComposingCaret.Height(), 0);
 }
 
 TEST_F(InputBoxTest, TheHookAnswersWithoutAWindow) {

@@ -278,6 +278,11 @@ bool TApplication::DispatchOneEvent() {
         if (TakesInput(Form) && Form->OnTextInput) Form->OnTextInput(Event.text.text);
         break;
       }
+      case SDL_TEXTEDITING: {
+        TDXForm* Form = FormOfWindow(FForms, Event.edit.windowID, InputForm);
+        if (TakesInput(Form) && Form->OnTextEditing) Form->OnTextEditing(Event.edit.text, Event.edit.start);
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN: {
         TDXForm* Form = FormOfWindow(FForms, Event.button.windowID, InputForm);
         if (!TakesInput(Form) || Form->DrawControl == nullptr) break;

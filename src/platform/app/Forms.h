@@ -158,6 +158,9 @@ class TDXForm : public TObject {
   TKeyEvent OnKeyDown;
   // Text typed (UTF-8), for forms that take text.
   std::function<void(const std::string& Text)> OnTextInput;
+  // Text an input method is composing (UTF-8; empty when composing ends) and its cursor, in
+  // characters from the composition's start.
+  std::function<void(const std::string& Text, int Cursor)> OnTextEditing;
   TActionList* ActionList = nullptr;  // offered every key-down first
   TDXDraw* DrawControl = nullptr;     // the control that fills the client area
 

@@ -54,6 +54,16 @@ TRect Inflate(const TRect& R, int By) { return Rect(R.Left - By, R.Top - By, R.R
 
 bool Contains(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
+// The first Count characters of a UTF-8 text (all of it when it has fewer).
+std::string FirstCharacters(const std::string& Text, std::size_t Count) {
+  std::size_t End = 0;
+  for (; End < Text.size(); ++End) {
+    const bool Continuation = (static_cast<unsigned char>(Text[End]) & 0xC0u) == 0x80u;
+    if (!Continuation && Count-- == 0) break;
+  }
+  return Text.substr(0, End);
+}
+
 }  // namespace
 
 TInputBoxForm::TInputBoxForm(const std::string& ACaption, const std::string& APrompt, const std::string& ADefault)
@@ -68,7 +78,14 @@ TInputBoxForm::TInputBoxForm(const std::string& ACaption, const std::string& APr
   DXDraw.OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) { MouseDown(X, Y); };
   OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState Shift) { KeyDown(Key, Shift); };
   OnTextInput = [this](const std::string& Text) {
+    // What an input method commits ends its composition.
+    Composition.clear();
     Edit.Insert(Text);
+    FDirty = true;
+  };
+  OnTextEditing = [this](const std::string& Text, int Cursor) {
+    Composition = Text;
+    FCompositionCursor = static_cast<std::size_t>(std::max(Cursor, 0));
     FDirty = true;
   };
 
@@ -112,9 +129,6 @@ TModalResult TInputBoxForm::ShowModal() {
       Application->PopModal();
     }
   } Guard(this);
-  SDL_Rect InputArea{EditRect.Left, EditRect.Top, EditRect.Width(), EditRect.Height()};
-  SDL_SetTextInputRect(&InputArea);
-
   ModalResult = mrNone;
   Show();
   SDL_RaiseWindow(Window);
@@ -133,6 +147,9 @@ TModalResult TInputBoxForm::ShowModal() {
 }
 
 void TInputBoxForm::KeyDown(std::uint16_t Key, TShiftState Shift) {
+  // While an input method composes, keys that reach the window are its own (Enter commits the
+  // composition, Backspace edits it): the field and the buttons leave them alone.
+  if (!Composition.empty()) return;
   const TShiftState Mods = Shift & (ssShift | ssCtrl | ssAlt);
   switch (Key) {
     case VK_RETURN: ModalResult = mrOk; return;
@@ -192,6 +209,15 @@ void TInputBoxForm::SetCaretFromX(int X) {
   Edit.SetCaret(BestDistance < 0 ? Saved : Best);
 }
 
+// The input method shows its candidates next to the caret; telling it again only when the caret
+// moves spares it a round trip on every frame.
+void TInputBoxForm::PlaceCandidates(const TRect& Caret) {
+  if (Caret == CaretRect) return;
+  CaretRect = Caret;
+  SDL_Rect Area{Caret.Left, Caret.Top, Caret.Width(), Caret.Height()};
+  SDL_SetTextInputRect(&Area);
+}
+
 void TInputBoxForm::DrawButton(TDirectDrawSurface& Surface, const TRect& R, const std::string& ButtonCaption,
                                bool Default) {
   TRect Face = R;
@@ -222,13 +248,17 @@ void TInputBoxForm::Draw() {
   Canvas.Brush.Color = clBtnFace;
   Canvas.TextRect(PromptRect, PromptRect.Left, PromptRect.Top, Prompt);
 
-  // The sunken field, scrolled so that the caret stays in view.
+  // The sunken field, scrolled so that the caret stays in view. Text being composed by an input
+  // method stands at the caret, underlined, with its own cursor as the caret.
   Frame(Surface, EditRect, clBtnShadow, clBtnHighlight);
   Frame(Surface, Inflate(EditRect, -1), cl3DDkShadow, cl3DLight);
   const TRect Inner = Inflate(EditRect, -2);
   const int Room = std::max(1, Inner.Width() - 2 * EditPadding);
-  const int CaretX = TextWidth(Edit.TextBeforeCaret());
-  const int TextEnd = TextWidth(Edit.Text());
+  const std::string Before = Edit.TextBeforeCaret();
+  const std::string Shown = Before + Composition + Edit.Text().substr(Before.size());
+  const int CompositionX = TextWidth(Before);
+  const int CaretX = TextWidth(Before + FirstCharacters(Composition, FCompositionCursor));
+  const int TextEnd = TextWidth(Shown);
   if (CaretX - FScroll > Room) FScroll = CaretX - Room;
   if (CaretX < FScroll) FScroll = CaretX;
   if (FScroll > 0 && TextEnd - FScroll < Room) FScroll = std::max(0, std::min(CaretX, TextEnd - Room));
@@ -236,9 +266,16 @@ void TInputBoxForm::Draw() {
   const int TextTop = Inner.Top + (Inner.Height() - FontHeight) / 2;
   Canvas.Brush.Color = clWhite;
   Canvas.Font.Color = clBlack;
-  Canvas.TextRect(Inner, TextLeft, TextTop, Edit.Text());
+  Canvas.TextRect(Inner, TextLeft, TextTop, Shown);
+  if (!Composition.empty()) {
+    const int From = std::max(TextLeft + CompositionX, Inner.Left);
+    const int To = std::min(TextLeft + TextWidth(Before + Composition), Inner.Right);
+    const int Under = std::min(TextTop + FontHeight, Inner.Bottom - 1);
+    Fill(Surface, Rect(From, Under, std::max(From, To), Under + 1), clBlack);
+  }
   const int Caret = std::clamp(TextLeft + CaretX, Inner.Left + 1, Inner.Right - 2);
   Fill(Surface, Rect(Caret, TextTop, Caret + 1, TextTop + FontHeight), clBlack);
+  PlaceCandidates(Rect(Caret, TextTop, Caret + 1, TextTop + FontHeight));
 
   DrawButton(Surface, OkRect, "OK", true);
   DrawButton(Surface, CancelRect, "Cancel", false);

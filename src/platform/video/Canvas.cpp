@@ -1,5 +1,7 @@
-// Text output on a drawing surface: a filled rectangle with a line of text clipped to it.
+// Text output on a drawing surface: a filled rectangle with a line of text clipped to it. A line
+// is cut into runs of characters that one font draws, placed side by side in stored order.
 #include <algorithm>
+#include <vector>
 
 #include "DXDraws.h"
 #include "Graphics.h"
@@ -24,6 +26,39 @@ SDL_Color SdlColor(TColor Color) {
                    static_cast<Uint8>((Color >> 16) & 0xFFu), 255};
 }
 
+struct TRun {
+  const TSetFont* Font;
+  std::string Text;
+  int Width = 0;
+};
+
+// Text cut into runs of one font each. Text must be valid UTF-8 (see SanitizeUtf8).
+std::vector<TRun> Runs(TFontSet& Fonts, const std::string& Text) {
+  std::vector<TRun> Result;
+  std::size_t I = 0;
+  while (I < Text.size()) {
+    const auto Lead = static_cast<unsigned char>(Text[I]);
+    std::size_t Length = 1;
+    char32_t Code = Lead;
+    if (Lead >= 0xF0) {
+      Length = 4, Code = Lead & 0x07u;
+    } else if (Lead >= 0xE0) {
+      Length = 3, Code = Lead & 0x0Fu;
+    } else if (Lead >= 0xC0) {
+      Length = 2, Code = Lead & 0x1Fu;
+    }
+    for (std::size_t K = 1; K < Length; ++K) Code = (Code << 6) | (static_cast<unsigned char>(Text[I + K]) & 0x3Fu);
+    const TSetFont& Font = Fonts.FontFor(Code);
+    if (Result.empty() || Result.back().Font->Font != Font.Font) Result.push_back(TRun{&Font, {}, 0});
+    Result.back().Text.append(Text, I, Length);
+    I += Length;
+  }
+  const detail::TTextLibraries& Lib = *detail::TextLibraries();
+  for (TRun& Run : Result)
+    if (Lib.TTF_SizeUTF8(Run.Font->Font, Run.Text.c_str(), &Run.Width, nullptr) != 0) Run.Width = 0;
+  return Result;
+}
+
 }  // namespace
 
 TCanvas::TCanvas(TDirectDrawSurface& Surface) : FSurface(Surface), FNative(std::make_unique<TCanvasNative>()) {}
@@ -42,24 +77,33 @@ void TCanvas::TextRect(const TRect& Rect, int X, int Y, const std::string& Text)
   SDL_FillRect(Target, &Clip, SDL_MapRGB(Target->format, Back.r, Back.g, Back.b));
 
   if (Text.empty()) return;
-  TTF_Font* TextFont = CanvasFont(Font.Name, Font.Height);
-  if (TextFont == nullptr) return;
-  SDL_Surface* Ink = TTF_RenderUTF8_Blended(TextFont, SanitizeUtf8(Text).c_str(), SdlColor(Font.Color));
-  if (Ink == nullptr) return;
-  SDL_SetSurfaceBlendMode(Ink, SDL_BLENDMODE_BLEND);
+  TFontSet* Fonts = CanvasFonts(Font.Name, Font.Height);
+  if (Fonts == nullptr) return;
+  const detail::TTextLibraries& Lib = *detail::TextLibraries();
   SDL_SetClipRect(Target, &Clip);
-  SDL_Rect At{X, Y, 0, 0};
-  SDL_BlitSurface(Ink, nullptr, Target, &At);
+  int Pen = X;
+  for (const TRun& Run : Runs(*Fonts, SanitizeUtf8(Text))) {
+    if (Pen >= Right) break;
+    if (Pen + Run.Width > Left) {
+      // A run of characters without width (a lone combining mark) has no picture.
+      if (SDL_Surface* Ink = Lib.TTF_RenderUTF8_Blended(Run.Font->Font, Run.Text.c_str(), SdlColor(Font.Color))) {
+        SDL_SetSurfaceBlendMode(Ink, SDL_BLENDMODE_BLEND);
+        SDL_Rect At{Pen, Y + Run.Font->Top, 0, 0};
+        SDL_BlitSurface(Ink, nullptr, Target, &At);
+        SDL_FreeSurface(Ink);
+      }
+    }
+    Pen += Run.Width;
+  }
   SDL_SetClipRect(Target, nullptr);
-  SDL_FreeSurface(Ink);
 }
 
 int TCanvas::TextWidth(const std::string& Text) {
   if (Text.empty()) return 0;
-  TTF_Font* TextFont = CanvasFont(Font.Name, Font.Height);
-  if (TextFont == nullptr) return 0;
+  TFontSet* Fonts = CanvasFonts(Font.Name, Font.Height);
+  if (Fonts == nullptr) return 0;
   int Width = 0;
-  if (TTF_SizeUTF8(TextFont, SanitizeUtf8(Text).c_str(), &Width, nullptr) != 0) return 0;
+  for (const TRun& Run : Runs(*Fonts, SanitizeUtf8(Text))) Width += Run.Width;
   return Width;
 }
 

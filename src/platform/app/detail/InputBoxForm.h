@@ -23,6 +23,8 @@ class TInputBoxForm : public TDXForm {
 
   TDXDraw DXDraw{*this};
   TEditText Edit{InputBoxMaxLength};
+  // What an input method is composing, shown at the caret until it is committed.
+  std::string Composition;
   std::string Prompt;
 
   // In client pixels; right and bottom outside.
@@ -30,6 +32,8 @@ class TInputBoxForm : public TDXForm {
   TRect EditRect;
   TRect OkRect;
   TRect CancelRect;
+  // Where the caret was last drawn: the input method's candidate window goes there.
+  TRect CaretRect;
 
  private:
   void KeyDown(std::uint16_t Key, TShiftState Shift);
@@ -38,9 +42,11 @@ class TInputBoxForm : public TDXForm {
   void Draw();
   void DrawButton(TDirectDrawSurface& Surface, const TRect& Rect, const std::string& Caption, bool Default);
   void SetCaretFromX(int X);
+  void PlaceCandidates(const TRect& Caret);
   int TextWidth(const std::string& Text);
   TDirectDrawSurface FMeasure;  // a surface without pixels, for the canvas that measures text
   int FScroll = 0;
+  std::size_t FCompositionCursor = 0;
   bool FDirty = true;
 };
 

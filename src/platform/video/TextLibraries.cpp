@@ -1,0 +1,69 @@
+// Loading the text libraries by their fixed sonames on first use.
+#include "detail/TextLibraries.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace detail {
+namespace {
+
+// The sonames the headers this was built with belong to: a library of another major version
+// may differ in these functions' signatures, so it is not looked for.
+constexpr const char* TtfSoname = "libSDL2_ttf-2.0.so.0";
+constexpr const char* FontconfigSoname = "libfontconfig.so.1";
+
+template <typename TFunction>
+bool Bind(void* Library, const char* Name, TFunction& Slot) {
+  void* Symbol = dlsym(Library, Name);
+  if (Symbol == nullptr) return false;
+  Slot = reinterpret_cast<TFunction>(Symbol);
+  return true;
+}
+
+void* Open(const char* Soname) {
+  void* Library = dlopen(Soname, RTLD_NOW | RTLD_LOCAL);
+  if (Library == nullptr) {
+    const char* Why = dlerror();
+    std::fprintf(stderr, "Brikkon: cannot load %s (%s); text is left out\n", Soname, Why != nullptr ? Why : "?");
+  }
+  return Library;
+}
+
+#define BRIKKON_BIND(Library, Name) Bind(Library, #Name, Result.Name)
+
+bool Load(TTextLibraries& Result) {
+  void* Ttf = Open(TtfSoname);
+  void* Fc = Ttf != nullptr ? Open(FontconfigSoname) : nullptr;
+  if (Fc == nullptr) return false;
+  const bool Complete =
+      BRIKKON_BIND(Ttf, TTF_Init) && BRIKKON_BIND(Ttf, TTF_WasInit) && BRIKKON_BIND(Ttf, TTF_Quit) &&
+      BRIKKON_BIND(Ttf, TTF_OpenFontIndexRW) && BRIKKON_BIND(Ttf, TTF_CloseFont) &&
+      BRIKKON_BIND(Ttf, TTF_SetFontSize) && BRIKKON_BIND(Ttf, TTF_SizeUTF8) && BRIKKON_BIND(Ttf, TTF_FontHeight) &&
+      BRIKKON_BIND(Ttf, TTF_FontAscent) && BRIKKON_BIND(Ttf, TTF_GlyphIsProvided32) &&
+      BRIKKON_BIND(Ttf, TTF_RenderUTF8_Blended) && BRIKKON_BIND(Fc, FcInit) && BRIKKON_BIND(Fc, FcFini) &&
+      BRIKKON_BIND(Fc, FcPatternCreate) && BRIKKON_BIND(Fc, FcPatternDestroy) && BRIKKON_BIND(Fc, FcPatternAddString) &&
+      BRIKKON_BIND(Fc, FcPatternAddInteger) && BRIKKON_BIND(Fc, FcPatternAddBool) &&
+      BRIKKON_BIND(Fc, FcPatternAddCharSet) && BRIKKON_BIND(Fc, FcPatternGetString) &&
+      BRIKKON_BIND(Fc, FcPatternGetInteger) && BRIKKON_BIND(Fc, FcPatternGetCharSet) &&
+      BRIKKON_BIND(Fc, FcPatternGetBool) && BRIKKON_BIND(Fc, FcCharSetCreate) && BRIKKON_BIND(Fc, FcCharSetAddChar) &&
+      BRIKKON_BIND(Fc, FcCharSetDestroy) && BRIKKON_BIND(Fc, FcCharSetHasChar) &&
+      BRIKKON_BIND(Fc, FcConfigSubstitute) && BRIKKON_BIND(Fc, FcDefaultSubstitute) && BRIKKON_BIND(Fc, FcFontMatch) &&
+      BRIKKON_BIND(Fc, FcFontSort) && BRIKKON_BIND(Fc, FcFontSetDestroy);
+  if (!Complete)
+    std::fprintf(stderr, "Brikkon: the text libraries lack a function (%s); text is left out\n", dlerror());
+  // The libraries stay loaded even when incomplete: unloading code that may have run is not safe.
+  return Complete;
+}
+
+#undef BRIKKON_BIND
+
+}  // namespace
+
+const TTextLibraries* TextLibraries() {
+  static TTextLibraries Libraries;
+  static const bool Loaded = Load(Libraries);
+  return Loaded ? &Libraries : nullptr;
+}
+
+}  // namespace detail
