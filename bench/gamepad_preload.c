@@ -43,6 +43,11 @@ static double now_ms(void) {
   return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
 }
 
+/* Looked up once: a lookup on every call would be counted as the program's own cost. */
+#define REAL(name)                 \
+  static __typeof__(&name) real_##name; \
+  if (real_##name == NULL) real_##name = (__typeof__(&name))real(#name)
+
 static void *real(const char *name) {
   void *f = dlsym(RTLD_NEXT, name);
   if (f == NULL) {
@@ -72,14 +77,14 @@ static void plug_in(void) {
 }
 
 int SDL_InitSubSystem(Uint32 flags) {
-  int (*init)(Uint32) = (int (*)(Uint32))real("SDL_InitSubSystem");
-  int rc = init(flags);
+  REAL(SDL_InitSubSystem);
+  int rc = real_SDL_InitSubSystem(flags);
   if (rc == 0 && (flags & SDL_INIT_GAMECONTROLLER) && pad == NULL) plug_in();
   return rc;
 }
 
 void SDL_GameControllerUpdate(void) {
-  void (*update)(void) = (void (*)(void))real("SDL_GameControllerUpdate");
+  REAL(SDL_GameControllerUpdate);
   double now = now_ms();
   if (pad != NULL && button_down >= 0 && now >= pressed_at + 120) {
     SDL_JoystickSetVirtualButton(pad, button_down, SDL_RELEASED);
@@ -93,12 +98,12 @@ void SDL_GameControllerUpdate(void) {
     pressed_at = next_press_at;
     ++presses_made;
   }
-  update();
+  real_SDL_GameControllerUpdate();
 }
 
 int SDL_PollEvent(SDL_Event *event) {
-  int (*poll)(SDL_Event *) = (int (*)(SDL_Event *))real("SDL_PollEvent");
-  int rc = poll(event);
+  REAL(SDL_PollEvent);
+  int rc = real_SDL_PollEvent(event);
   if (rc == 1 && event != NULL && event->type == SDL_CONTROLLERBUTTONDOWN && pressed_at > 0 &&
       handled_count < MAX_PRESSES) {
     handled[handled_count++] = now_ms() - pressed_at;
@@ -113,16 +118,15 @@ static void frame_presented(void) {
 }
 
 int SDL_UpdateWindowSurface(SDL_Window *window) {
-  int (*present)(SDL_Window *) = (int (*)(SDL_Window *))real("SDL_UpdateWindowSurface");
-  int rc = present(window);
+  REAL(SDL_UpdateWindowSurface);
+  int rc = real_SDL_UpdateWindowSurface(window);
   frame_presented();
   return rc;
 }
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window *window, const SDL_Rect *rects, int count) {
-  int (*present)(SDL_Window *, const SDL_Rect *, int) =
-      (int (*)(SDL_Window *, const SDL_Rect *, int))real("SDL_UpdateWindowSurfaceRects");
-  int rc = present(window, rects, count);
+  REAL(SDL_UpdateWindowSurfaceRects);
+  int rc = real_SDL_UpdateWindowSurfaceRects(window, rects, count);
   frame_presented();
   return rc;
 }

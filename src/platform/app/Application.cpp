@@ -164,7 +164,7 @@ bool TApplication::Idle() {
 
 void TApplication::WaitMessage() {
   // The first frame is out by the time the loop first sleeps.
-  FControllers->Start();
+  FControllers->Start(FClock->NowMs());
   // A hand-stepped clock never reaches a deadline by itself: waiting for it would hang.
   if (FClock->IsManual()) {
     SDL_PumpEvents();

@@ -52,9 +52,10 @@ TGameControllers::TGameControllers(TPressHandler OnPress) : FOnPress(std::move(O
 
 TGameControllers::~TGameControllers() { Stop(); }
 
-void TGameControllers::Start() {
+void TGameControllers::Start(std::uint64_t Now) {
   if (FTried) return;
   FTried = true;
+  FLastPoll = Now;
   // The loop reads the controllers itself: left to SDL, its event wait would poll every millisecond.
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   // Whether the game has the focus is judged by the loop, for controllers as for keys.
@@ -176,7 +177,9 @@ bool TGameControllers::Update(std::uint64_t Now, bool Focused) {
   if (Now >= FLastPoll + PollPeriod(Focused) / 2) {
     FLastPoll = Now;
     SDL_GameControllerUpdate();
-    return true;
+    // An untouched controller queues nothing: the pass goes on to sleep without another look
+    // at the queue, which would cost a round of system calls on every reading.
+    if (SDL_HasEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE) == SDL_TRUE) return true;
   }
 
   // The repeat due first, one per call.

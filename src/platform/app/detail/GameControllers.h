@@ -44,7 +44,8 @@ class TGameControllers {
 
   // Sets up SDL's game controller support and opens the controllers already connected.
   // Done once; when SDL cannot, the game goes on without controllers and says nothing.
-  void Start();
+  // The first reading is due a period after Now.
+  void Start(std::uint64_t Now);
   bool Started() const { return FStarted; }
   // Closes the controllers and shuts SDL's support down again.
   void Stop();
