@@ -60,6 +60,7 @@ class TBrikkonForm : public TDXForm {
 
   // Handlers bound in the window's settings.
   void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+  void FormControllerButton(TObject* Sender, TControllerButton Button);
   void DXDrawInitializing(TObject* Sender);
   void DXDrawInitializeSurface(TObject* Sender);
   void RepaintAll(TObject* Sender);

@@ -68,6 +68,25 @@ void TBrikkonForm::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key, TShiftSt
   }
 }
 
+void TBrikkonForm::FormControllerButton(TObject* Sender, TControllerButton Button) {
+  // A controller has no letters: any of its presses breaks the hidden sequence, as a
+  // non-letter key does, Start and Back included.
+  CodeProgress = 0;
+  std::uint16_t Key = 0;
+  switch (Button) {
+    case TControllerButton::cbLeft: Key = VK_LEFT; break;
+    case TControllerButton::cbRight: Key = VK_RIGHT; break;
+    case TControllerButton::cbDown: Key = VK_DOWN; break;
+    case TControllerButton::cbA:
+    case TControllerButton::cbB: Key = VK_UP; break;
+    // As the two shortcuts, Ctrl+N and F4.
+    case TControllerButton::cbStart: NewGame->Execute(); return;
+    case TControllerButton::cbBack: FullScreen->Execute(); return;
+    default: return;
+  }
+  FormKeyDown(Sender, Key, 0);
+}
+
 void TBrikkonForm::DXDrawMouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/, int X, int Y) {
   const int c = CellSize;
   // With no room for a single pixel per square there are no buttons on screen, and

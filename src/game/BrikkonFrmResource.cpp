@@ -18,6 +18,7 @@ void TBrikkonForm::LoadFormResource() {
   Color = clBtnFace;
   Visible = true;
   OnKeyDown = [this](TObject* Sender, std::uint16_t& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
+  OnControllerButton = [this](TObject* Sender, TControllerButton Button) { FormControllerButton(Sender, Button); };
   const auto Icon = BrikkonAssets::IconRgba();
   IconRgba.assign(Icon.begin(), Icon.end());
   IconSize = 32;

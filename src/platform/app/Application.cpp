@@ -16,6 +16,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "detail/FormNative.h"
+#include "detail/GameControllers.h"
 #include "detail/KeyMap.h"
 
 TApplication* Application = nullptr;
@@ -30,7 +31,9 @@ std::atomic<Uint32> PostedWakeEvent{0};
 
 }  // namespace
 
-TApplication::TApplication() {
+TApplication::TApplication()
+    : FControllers(std::make_unique<detail::TGameControllers>(
+          [this](TControllerButton Button) { return DeliverControllerButton(Button); })) {
   // A full-screen game must stay on screen while its name prompt (a second window) has
   // the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -75,6 +78,8 @@ TApplication::~TApplication() {
   FForms.clear();
   FModalForms.clear();
   MainForm = nullptr;
+  FFocusedForm = nullptr;
+  FControllers->Stop();
   if (Application == this) Application = nullptr;
   PostedWakeEvent = 0;
   {
@@ -100,7 +105,7 @@ void TApplication::HandleMessage() {
 
 bool TApplication::ProcessMessage() {
   // Timers are low-priority messages: a tick is delivered only when nothing else waits.
-  return RunPosted() || DispatchOneEvent() || DeliverDueTimer();
+  return RunPosted() || DispatchOneEvent() || UpdateControllers() || DeliverDueTimer();
 }
 
 void TApplication::Post(std::function<void()> Call) {
@@ -158,6 +163,8 @@ bool TApplication::Idle() {
 }
 
 void TApplication::WaitMessage() {
+  // The first frame is out by the time the loop first sleeps.
+  FControllers->Start(FClock->NowMs());
   // A hand-stepped clock never reaches a deadline by itself: waiting for it would hang.
   if (FClock->IsManual()) {
     SDL_PumpEvents();
@@ -168,6 +175,8 @@ void TApplication::WaitMessage() {
     const std::uint64_t Deadline = Timer->Deadline();
     if (Deadline != 0 && (Next == 0 || Deadline < Next)) Next = Deadline;
   }
+  const std::uint64_t ControllersDue = FControllers->Deadline(FFocusedForm != nullptr);
+  if (ControllersDue != 0 && (Next == 0 || ControllersDue < Next)) Next = ControllersDue;
   if (Next == 0) {
     SDL_WaitEventTimeout(nullptr, -1);
     return;
@@ -204,6 +213,7 @@ void TApplication::RemoveForm(TDXForm* Form) {
   std::erase(FModalForms, Form);
   std::erase(FOwnedForms, Form);
   if (MainForm == Form) MainForm = nullptr;
+  if (FFocusedForm == Form) FFocusedForm = nullptr;
 }
 
 bool TApplication::DeliverDueTimer() {
@@ -221,6 +231,27 @@ bool TApplication::DeliverDueTimer() {
   } catch (...) {
     ShowException(Exception("Unknown error in a timer"));
   }
+  return true;
+}
+
+bool TApplication::UpdateControllers() {
+  try {
+    return FControllers->Update(FClock->NowMs(), FFocusedForm != nullptr);
+  } catch (const std::exception& E) {
+    ShowException(E);
+  } catch (...) {
+    ShowException(Exception("Unknown error in a controller handler"));
+  }
+  return true;
+}
+
+bool TApplication::DeliverControllerButton(TControllerButton Button) {
+  // Like keys, a controller counts only while the game has the focus. It speaks to the window
+  // that takes input now: the modal one while one is open.
+  if (FFocusedForm == nullptr) return false;
+  TDXForm* Form = ModalForm() != nullptr ? ModalForm() : MainForm;
+  if (Form == nullptr || !Form->OnControllerButton) return false;
+  Form->OnControllerButton(Form, Button);
   return true;
 }
 
@@ -309,8 +340,14 @@ bool TApplication::DispatchOneEvent() {
           case SDL_WINDOWEVENT_EXPOSED:
             if (Form->DrawControl != nullptr) Form->DrawControl->Paint();
             break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: Form->NotifyFocus(true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: Form->NotifyFocus(false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            FFocusedForm = Form;
+            Form->NotifyFocus(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (FFocusedForm == Form) FFocusedForm = nullptr;
+            Form->NotifyFocus(false);
+            break;
           case SDL_WINDOWEVENT_CLOSE:
             // A disabled window's close box does nothing, as for a key or a click.
             if (TakesInput(Form)) Form->Close();
@@ -324,7 +361,7 @@ bool TApplication::DispatchOneEvent() {
         // main window closes as its close box closes it, so everything is saved.
         if (MainForm != nullptr && !FTerminated) MainForm->Close();
         break;
-      default: break;
+      default: FControllers->HandleEvent(Event, FClock->NowMs()); break;
     }
   } catch (const std::exception& E) {
     ShowException(E);

@@ -12,9 +12,13 @@
 #include "ActnList.h"
 #include "Classes.h"
 #include "Clock.h"
+#include "Controller.h"
 
 class TDXForm;
 class TTimer;
+namespace detail {
+class TGameControllers;
+}
 
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
@@ -80,6 +84,9 @@ class TApplication : public TObject {
   void PopModal() {
     if (!FModalForms.empty()) FModalForms.pop_back();
   }
+  // The game controllers, set up the first time the loop goes to sleep (so they never
+  // delay the first frame); read by the loop itself while one is connected.
+  detail::TGameControllers& Controllers() const { return *FControllers; }
 
   // Creates a form owned by the application (destroyed by its destructor, in reverse
   // order of creation, unless deleted before): the first form created becomes the main
@@ -103,6 +110,8 @@ class TApplication : public TObject {
   bool RunPosted();
   bool DispatchOneEvent();
   bool DeliverDueTimer();
+  bool UpdateControllers();
+  bool DeliverControllerButton(TControllerButton Button);
   TSystemClock FSystemClock;
   TClock* FClock = &FSystemClock;
   bool FTerminated = false;
@@ -110,6 +119,8 @@ class TApplication : public TObject {
   std::vector<TDXForm*> FForms;
   std::vector<TDXForm*> FModalForms;
   std::vector<TDXForm*> FOwnedForms;
+  TDXForm* FFocusedForm = nullptr;  // the form whose window has the input focus, if any
+  std::unique_ptr<detail::TGameControllers> FControllers;
 };
 
 // The one application object of the process.
@@ -156,6 +167,8 @@ class TDXForm : public TObject {
   void SetBorderStyle(TBorderStyle Value);
 
   TKeyEvent OnKeyDown;
+  // A game controller's press while this form takes input (see Controller.h).
+  TControllerEvent OnControllerButton;
   // Text typed (UTF-8), for forms that take text.
   std::function<void(const std::string& Text)> OnTextInput;
   // Text an input method is composing (UTF-8; empty when composing ends) and its cursor, in

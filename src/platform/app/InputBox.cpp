@@ -11,6 +11,7 @@
 #include "Keys.h"
 #include "SysUtils.h"
 #include "detail/FormNative.h"
+#include "detail/GameControllers.h"
 #include "detail/InputBoxForm.h"
 #include "detail/SurfaceNative.h"
 
@@ -77,6 +78,7 @@ TInputBoxForm::TInputBoxForm(const std::string& ACaption, const std::string& APr
   DXDraw.OnRestoreSurface = [this](TObject*) { FDirty = true; };
   DXDraw.OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) { MouseDown(X, Y); };
   OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState Shift) { KeyDown(Key, Shift); };
+  TakeControllerAsDialog(*this);
   OnTextInput = [this](const std::string& Text) {
     // What an input method commits ends its composition.
     Composition.clear();

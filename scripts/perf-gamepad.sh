@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Measures the real program with game controllers under Xvfb (1024x768, 24-bit, openbox),
+# sound off, and prints rows (figure, measured, aim):
+#   - CPU and wake-ups per second of the main thread over PERF_PLAY_SECONDS (default 20) of
+#     unattended play, with no controller and with one connected and left untouched;
+#   - the time from a controller press to the game taking it, and to the next frame shown.
+# The controller is a virtual one, plugged in by bench/gamepad_preload.c through LD_PRELOAD
+# (built here; it is no part of the program). CPU and wake-ups are counted as scripts/perf.sh
+# counts them: the scheduler's run time of all threads, and the main thread's context switches.
+# Usage: scripts/perf-gamepad.sh [path/to/brikkon]   (default build/brikkon)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+PLAY=${PERF_PLAY_SECONDS:-20}
+PRESSES=${PERF_PAD_PRESSES:-30}
+BRIKKON_E2E_SHOTS=""
+source "$ROOT/tests/e2e/lib.sh" "${1:-build/brikkon}"
+SCENARIO=perf-gamepad
+
+PRELOAD="$E2E_DIR/gamepad_preload.so"
+# shellcheck disable=SC2046  # pkg-config's flags are separate words
+cc -O2 -shared -fPIC -o "$PRELOAD" "$ROOT/bench/gamepad_preload.c" $(pkg-config --cflags --libs sdl2) -ldl ||
+  fail "cannot build the virtual controller (needs a C compiler and libsdl2-dev)"
+start_x 1024x768
+printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="0"' '"Sound"="0"' |
+  write_store
+
+# Scheduler nanoseconds of all threads, and the main thread's context switches.
+cpu_ns() { cat /proc/"$GAME_PID"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+switches() { awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$GAME_PID/task/$GAME_PID/status"; }
+
+# play SECONDS [VAR=value...]: the game started with that environment and its window given the
+# focus, left alone for SECONDS after the first 3; sets CPU (% of a core), WAKE (per second)
+# and FOCUSED (yes/no: whether the game still had the focus at the end).
+play() {
+  local seconds=$1 wid n0 n1 s0 s1
+  shift
+  start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$@"
+  wid=$(wait_window Brikkon)
+  activate "$wid"
+  sleep 3
+  n0=$(cpu_ns)
+  s0=$(switches)
+  sleep "$seconds"
+  n1=$(cpu_ns)
+  s1=$(switches)
+  FOCUSED=no
+  [[ "$(printf '0x%08x' "$(xdotool getwindowfocus 2>/dev/null || echo 0)")" == "$(printf '0x%08x' "$wid")" ]] && FOCUSED=yes
+  kill_game TERM
+  ((EXIT_CODE == 0)) || fail "the game ended with code $EXIT_CODE"
+  CPU=$(awk -v d=$((n1 - n0)) -v s="$seconds" 'BEGIN {printf "%.3f", 100 * d / 1e9 / s}')
+  WAKE=$(awk -v d=$((s1 - s0)) -v s="$seconds" 'BEGIN {printf "%.1f", d / s}')
+}
+
+note "no controller: ${PLAY}s of unattended play"
+play "$PLAY"
+cpu_none=$CPU wake_none=$WAKE focus_none=$FOCUSED
+
+note "one controller connected, untouched: ${PLAY}s"
+play "$PLAY" LD_PRELOAD="$PRELOAD" BRIKKON_PAD_REPORT="$E2E_DIR/idle.report"
+cpu_idle=$CPU wake_idle=$WAKE focus_idle=$FOCUSED
+grep -q '^presses 0' "$E2E_DIR/idle.report" 2>/dev/null || fail "the virtual controller was not plugged in"
+
+note "one controller, $PRESSES presses of the D-pad"
+# The presses start 2 s after the controller is plugged in and come at most 450 ms apart.
+play $((PRESSES * 450 / 1000 + 1)) LD_PRELOAD="$PRELOAD" BRIKKON_PAD_REPORT="$E2E_DIR/press.report" \
+  BRIKKON_PAD_PRESSES="$PRESSES"
+focus_press=$FOCUSED
+read -r _ made < <(grep '^presses' "$E2E_DIR/press.report")
+read -r _ handled_median handled_max < <(grep '^handled' "$E2E_DIR/press.report")
+read -r _ shown_median shown_max < <(grep '^shown' "$E2E_DIR/press.report")
+
+echo
+echo "Brikkon $(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo), $(date -u +%Y-%m-%d), game controllers"
+echo "machine: $(nproc) x $(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Xvfb 1024x768x24 with openbox; window 536x348; sound off; the game had the focus: $focus_none / $focus_idle / $focus_press"
+echo
+printf '| %-58s | %12s | %-8s |\n' "figure" "measured" "aim"
+printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "$(printf -- '-%.0s' {1..14})" "$(printf -- '-%.0s' {1..10})"
+row() { printf '| %-58s | %12s | %-8s |\n' "$1" "$2" "$3"; }
+row "no controller: CPU over ${PLAY} s of play, % of a core" "$cpu_none" "<= 0.10"
+row "no controller: wake-ups per second, main thread" "$wake_none" "<= 3"
+row "one controller untouched: CPU, % of a core" "$cpu_idle" "<= 0.15"
+row "one controller untouched: wake-ups per second, main thread" "$wake_idle" "<= 60"
+row "press to the game taking it, ms (median of $made)" "$handled_median" ""
+row "press to the game taking it, ms (slowest of $made)" "$handled_max" "<= 20"
+row "press to the next frame shown, ms (median / slowest)" "$shown_median / $shown_max" ""
