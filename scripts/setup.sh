@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+build_packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
                 fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=(xvfb openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils procps)
 
