@@ -4,6 +4,7 @@
 # Source after lib.sh. The game plays to it with SDL_AUDIODRIVER=pulseaudio (pulse_env).
 SOUND_SERVER_PIDS=()
 SOUND_RATE=48000
+RECORD_PID=""
 
 # The environment a client of the private server needs (used by start_game too).
 pulse_env() { echo "SDL_AUDIODRIVER=pulseaudio XDG_RUNTIME_DIR=$PULSE_RUNTIME PULSE_SERVER=unix:$PULSE_RUNTIME/pulse/native"; }
@@ -56,7 +57,10 @@ start_pipewire() {
     sleep 0.05
   done
   env $(pulse_env) pactl load-module module-null-sink sink_name=out "rate=$SOUND_RATE" >/dev/null 2>&1 &&
-    env $(pulse_env) pactl set-default-sink out >/dev/null 2>&1 && wait_sound_server && return 0
+    { env $(pulse_env) pactl set-default-sink out >/dev/null 2>&1 || true; } && wait_sound_server &&
+    # Without its session manager working the server takes streams but never starts them.
+    head -c 9600 /dev/zero | timeout 3 env $(pulse_env) pacat --raw --format=s16le --rate=48000 --channels=1 \
+      >/dev/null 2>&1 && return 0
   stop_sound_server
   return 1
 }
@@ -69,6 +73,7 @@ record_start() {
   sleep 0.3  # the recording stream is connected before the game starts
 }
 record_stop() {
+  [[ -n "$RECORD_PID" ]] || return 0
   kill "$RECORD_PID" 2>/dev/null || true
   wait "$RECORD_PID" 2>/dev/null || true
   RECORD_PID=""
@@ -86,6 +91,7 @@ raw_samples() { od -An -v -td2 -w2 "$1"; }
 # silence after at least QUIET_MS (default 100) of it.
 onsets() {
   raw_samples "$1" | awk -v per_ms=$((SOUND_RATE / 1000)) -v quiet=$((${2:-100} * SOUND_RATE / 1000)) '
+    BEGIN { last = -quiet - 1 }
     { v = $1 < 0 ? -$1 : $1 }
     v > 64 { if (NR - last > quiet) printf "%d\n", (NR - 1) / per_ms; last = NR }'
 }

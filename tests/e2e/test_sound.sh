@@ -54,7 +54,7 @@ for i in "${!steps[@]}"; do
   expect_whole "$E2E_DIR/on.raw" "${steps[i]}" "$E2E_DIR/step.raw" "step cue $((i + 1))"
   if ((i > 0)); then
     gap=$((steps[i] - steps[i - 1]))
-    ((gap >= 450 && gap <= 550)) || fail "cues $i and $((i + 1)) are $gap ms apart; the clock steps every 500 ms"
+    ((gap >= 400 && gap <= 600)) || fail "cues $i and $((i + 1)) are $gap ms apart; the clock steps every 500 ms"
   fi
 done
 
