@@ -6,10 +6,14 @@ cd "$(dirname "$0")/.."
 
 build_packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
                 fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils procps)
+test_packages=(xvfb openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils procps
+                pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype)
+# scripts/perf.sh compares start-up with ltris and builds its X probe in C.
+perf_packages=(ltris gcc libx11-dev)
 
 want=("${build_packages[@]}")
 [[ "${1:-}" == "--test" ]] && want+=("${test_packages[@]}")
+[[ "${1:-}" == "--perf" ]] && want+=("${test_packages[@]}" "${perf_packages[@]}")
 
 missing=()
 for p in "${want[@]}"; do

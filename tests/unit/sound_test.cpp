@@ -346,7 +346,8 @@ TEST_F(SoundTest, CopiesPlayingAtOnce) {
     Sound.Initialize();
     ASSERT_TRUE(Sound.Initialized());
     for (int I = 0; I < Case.Starts; ++I) Item.Play(false);
-    EXPECT_EQ(List.Playing().size(), static_cast<std::size_t>(Case.Playing)) << "limit " << Case.MaxPlayingCount << ", starts " << Case.Starts;
+    EXPECT_EQ(List.Playing().size(), static_cast<std::size_t>(Case.Playing))
+        << "limit " << Case.MaxPlayingCount << ", starts " << Case.Starts;
   }
 }
 

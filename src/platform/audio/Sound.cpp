@@ -381,10 +381,10 @@ std::shared_ptr<TDecodedSound> Decode(std::span<const std::uint8_t> WavFile, con
   // silence follows the samples through it and the result is cut to the converted length.
   const std::size_t InFrameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(Wav.format) / 8) * Wav.channels;
   const std::size_t OutFrameBytes = sizeof(Sint16) * Device.channels;
-  const std::size_t OutBytes = static_cast<std::size_t>(static_cast<std::uint64_t>(Length / InFrameBytes) *
-                                                        static_cast<std::uint64_t>(Device.freq) /
-                                                        static_cast<std::uint64_t>(Wav.freq)) *
-                               OutFrameBytes;
+  const std::size_t OutBytes =
+      static_cast<std::size_t>(static_cast<std::uint64_t>(Length / InFrameBytes) *
+                               static_cast<std::uint64_t>(Device.freq) / static_cast<std::uint64_t>(Wav.freq)) *
+      OutFrameBytes;
   const std::vector<Uint8> Padding(InFrameBytes * static_cast<std::size_t>(Wav.freq / 10),
                                    Wav.format == AUDIO_U8 ? 0x80 : 0x00);
   bool Converted = Stream != nullptr && SDL_AudioStreamPut(Stream, Samples, static_cast<int>(Length)) == 0 &&
@@ -433,7 +433,8 @@ void TWaveCollectionItem::Restore(TDXSound& Sound) {
 
 void TWaveCollectionItem::Unload() {
   // Released samples stop every copy still playing them.
-  if (FNative->Sound != nullptr) FNative->Sound->Native()->StopWhere([this](const TVoice& V) { return V.Item == this; });
+  if (FNative->Sound != nullptr)
+    FNative->Sound->Native()->StopWhere([this](const TVoice& V) { return V.Item == this; });
   FNative->Decoded = nullptr;
   FNative->Sound = nullptr;
 }
