@@ -8,6 +8,11 @@ trap 'stop_wayland; cleanup' EXIT
 wayland_available || fail "sway, grim and wtype are needed (scripts/setup.sh --test installs them)"
 start_wayland 1024x768 || fail "sway did not start: $(tail -n 5 "$E2E_DIR/sway.log")"
 wl_store_sound 0
+# The headless compositor has no keyboard until a virtual one types, and SDL 2.26 crashes
+# in its keymap handling when a keyboard first appears under a running game (players'
+# seats have one from the start): one key typed before the game starts gives the seat its
+# keyboard first.
+wl_key Shift_L
 wl_start_game SDL_AUDIODRIVER=dummy
 wl_wait_window 20 || fail "no Brikkon window on the compositor"
 note "window shown after $WL_MAPPED_MS ms"

@@ -15,11 +15,13 @@ wayland_available() { command -v sway >/dev/null && command -v grim >/dev/null &
 as_wl_user() {
   local envs=(PATH="/usr/local/bin:/usr/bin:/bin:/usr/games" HOME="$WL_DIR" XDG_RUNTIME_DIR="$WL_DIR/run"
     XDG_CONFIG_HOME="$WL_DIR/config" ${WL_DISPLAY:+WAYLAND_DISPLAY=$WL_DISPLAY} ${WL_SWAYSOCK:+SWAYSOCK=$WL_SWAYSOCK})
-  if (($(id -u) == 0)); then
-    setpriv --reuid="$WL_USER" --regid="$WL_USER" --init-groups -- env -i "${envs[@]}" "$@"
-  else
-    env -i "${envs[@]}" "$@"
+  local run=()
+  (($(id -u) == 0)) && run=(setpriv --reuid="$WL_USER" --regid="$WL_USER" --init-groups --)
+  # WL_EXEC: the command replaces the (sub)shell, so a background start's $! is the command's.
+  if [[ -n "${WL_EXEC:-}" ]]; then
+    exec "${run[@]}" env -i "${envs[@]}" "$@"
   fi
+  "${run[@]}" env -i "${envs[@]}" "$@"
 }
 
 # start_wayland [WIDTHxHEIGHT]: sway, headless, one output of that size; false when it does not come up.
@@ -37,8 +39,8 @@ start_wayland() {
   (($(id -u) == 0)) && chown -R "$WL_USER:$WL_USER" "$WL_DIR"
   WL_DISPLAY=""
   WL_SWAYSOCK=""
-  as_wl_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$WL_DIR/sway.conf" \
-    >"$E2E_DIR/sway.log" 2>&1 &
+  (WL_EXEC=1 as_wl_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$WL_DIR/sway.conf" >"$E2E_DIR/sway.log" 2>&1) &
   WL_PID=$!
   for i in $(seq 200); do
     sock=$(find "$WL_DIR/run" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -printf '%f\n' 2>/dev/null | head -n1)
@@ -73,7 +75,7 @@ wl_store_sound() {
 # wl_start_game [VAR=value...]: the game on the compositor through SDL's Wayland driver.
 wl_start_game() {
   WL_STARTED_NS=$(date +%s%N)
-  as_wl_user SDL_VIDEODRIVER=wayland "$@" "$BRIKKON" >"$E2E_DIR/game.log" 2>&1 &
+  (WL_EXEC=1 as_wl_user SDL_VIDEODRIVER=wayland "$@" "$BRIKKON" >"$E2E_DIR/game.log" 2>&1) &
   WL_GAME_PID=$!
 }
 

@@ -32,10 +32,11 @@ namespace {
 constexpr int DeviceFrequency = 48000;
 constexpr int DeviceChannels = 2;
 constexpr Uint16 DeviceBufferFrames = 1024;
-// A resting device is woken this long before a voice's first sample that is heard: its
-// first buffer (21 ms) then reaches the server in time, even when the main loop is a
-// little late. A late wake delays a sound; it never cuts its start.
-constexpr Uint64 WakeLeadMs = 30;
+// A resting device is woken this long before a voice's first sample that is heard, so the
+// first buffer it mixes (21 ms) already carries the start of the sound and a short cue is
+// over in two buffers; every buffer costs the device's thread several wake-ups from the
+// sound server. A late wake delays a sound by as much; it never cuts its start.
+constexpr Uint64 WakeLeadMs = 10;
 // The device rests only when nothing is heard for at least this long: resting and waking
 // cost wake-ups of their own, and a device woken in time for a sound must not be sent to
 // rest again in the silence just before it.
