@@ -279,7 +279,9 @@ TEST_F(SoundTest, ADeviceRestsThroughSilenceAroundASoundAndWakesInTimeForIt) {
   RecordToDisk();
   TDXSound Sound(Form);
   TDXWaveList List(Sound);
-  List.Add("SetCurrentBlock", ConstantToneWav(6614, 8820));  // 0.3 s before, 0.4 s after (even lengths)
+  // 0.3 s of silence before the tone and 0.4 s after it (even lengths); the list keeps no copy.
+  const std::vector<std::uint8_t> Padded = ConstantToneWav(6614, 8820);
+  List.Add("SetCurrentBlock", Padded);
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
   Form.NotifyFocus(true);
