@@ -3,7 +3,7 @@
  * window first holds something other than black (the first frame). It watches the X
  * server only; the program is not changed. Used by scripts/perf.sh.
  *
- *   perf_probe TITLE X Y PROGRAM [ARGS...]
+ *   perf_probe TITLE X Y PROGRAM [ARGS...]     (X below 0: the window only, no frame)
  *
  * Prints "pid N", then "mapped MS" and "frame MS" (or "timeout"), then waits for the program
  * to end and exits with its exit code. Build: cc -O2 -o perf_probe perf_probe.c -lX11
@@ -118,7 +118,7 @@ int main(int argc, char **argv) {
     printf("mapped %.1f\n", now_ms() - start);
     fflush(stdout);
     /* The first frame: the pixel turns from the empty window's black to a colour. */
-    int drawn = 0;
+    int drawn = px < 0;
     while (!drawn && now_ms() < give_up) {
       int ok = 0;
       unsigned long p = pixel_at(dpy, found, px, py, &ok);

@@ -3,6 +3,7 @@
 # then configures and builds into build/. Safe to run again: installs only what is missing.
 #   scripts/setup.sh          the game alone (BUILD_TESTING=OFF on a new build/), for playing
 #   scripts/setup.sh --test   the game, its tests and benchmarks, warnings as errors
+#   scripts/setup.sh --perf   as --test, and what scripts/perf.sh compares against
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,20 +11,24 @@ cd "$(dirname "$0")/.."
 # Mirrored in debian/control: Depends and Recommends.
 game_packages=(fonts-dejavu-core)
 # What building the game needs. Mirrored in debian/control: Build-Depends.
-build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev)
+build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig-dev)
 # What the tests need: test libraries (in debian/control as Build-Depends <!nocheck>), the
-# X server and tools of the end-to-end tests, the style checks, the fuzzer's clang, and the
-# tools that build, check and validate the Debian package.
+# X servers, sound servers, Wayland compositor and tools of the end-to-end tests, the style
+# checks, the fuzzer's clang, and the tools that build, check and validate the Debian package.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb openbox xdotool imagemagick x11-utils procps
+               xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-wqy-microhei
+               pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
                clang libclang-rt-14-dev clang-format clang-tidy
-               desktop-file-utils appstream build-essential dpkg-dev debhelper lintian
-               xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-wqy-microhei)
+               desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
+# scripts/perf.sh compares start-up with ltris and builds its X probe in C.
+perf_packages=(ltris gcc libx11-dev)
 
 testing=""
-[[ "${1:-}" == "--test" ]] && testing=1
+[[ "${1:-}" == "--test" || "${1:-}" == "--perf" ]] && testing=1
 want=("${game_packages[@]}" "${build_packages[@]}")
 [[ -n "$testing" ]] && want+=("${test_packages[@]}")
+[[ "${1:-}" == "--perf" ]] && want+=("${perf_packages[@]}")
 
 missing=()
 for p in "${want[@]}"; do

@@ -1,55 +1,71 @@
 #!/usr/bin/env bash
-# The game's sound, captured by SDL's disk audio driver (raw 16-bit samples of the device,
-# 48 kHz stereo, written as they would be played, in real time):
-# - with sound on (nothing stored) the start-up sound is heard in the first two seconds;
-# - with "Sound"="0" stored, the game is silent from its start, and its device rests: with
-#   nothing playing it writes next to nothing.
+# The game's sound as players hear it: through a private sound server (PulseAudio by
+# default; SOUND_SERVER=pipewire for PipeWire's PulseAudio service), recorded from its
+# null sink's monitor.
+# - with sound on (nothing stored) the start-up sound is heard, whole from its first 30 ms;
+# - once it is over, every clock step has its cue, 500 ms apart, each heard whole from its
+#   start although the device rests between cues;
+# - with "Sound"="0" stored, nothing at all is heard.
 source "$(dirname "$0")/lib.sh" "$1"
+source "$(dirname "$0")/pulse.sh"
+SOUNDS="$(dirname "$0")/../../assets/sounds"
+trap 'record_stop; stop_sound_server; cleanup' EXIT
 start_x
-BYTES_PER_SECOND=$((48000 * 2 * 2))
+case ${SOUND_SERVER:-pulseaudio} in
+  pulseaudio) start_pulse ;;
+  pipewire) start_pipewire || { note "PipeWire does not run on this machine: nothing tested"; exit 0; } ;;
+esac
+note "sound server: ${SOUND_SERVER:-pulseaudio}"
+reference_raw "$SOUNDS/2_Startup.wav" "$E2E_DIR/startup.raw"
+reference_raw "$SOUNDS/1_SetCurrentBlock.wav" "$E2E_DIR/step.raw"
 
-# capture NAME: runs the game until two seconds of sound are written, or for four seconds
-# after its window came (the device writes only while something plays); prints the file.
-capture() {
-  local raw="$E2E_DIR/$1.raw" end
-  start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
+# play SECONDS NAME: the game from its start for that long (window shown first), then
+# SIGTERM; the recording is NAME.raw.
+play() {
+  record_start "$E2E_DIR/$2.raw"
+  start_game $(pulse_env)
   wait_window Brikkon >/dev/null
-  end=$((SECONDS + 4))
-  while ((SECONDS < end)); do
-    (($(stat -c %s "$raw" 2>/dev/null || echo 0) >= 2 * BYTES_PER_SECOND)) && break
-    sleep 0.1
-  done
+  sleep "$1"
   kill_game TERM
-  [[ -e "$raw" ]] || fail "the sound device was not opened (SDL's disk driver)"
-  echo "$raw"
+  record_stop
+  ((EXIT_CODE == 0)) || fail "the game ended with code $EXIT_CODE"
 }
 
-# loudness RAW: over the first two seconds, the number of non-zero samples, the time of the
-# first one in milliseconds (or -1) and the largest magnitude.
-loudness() {
-  head -c $((2 * BYTES_PER_SECOND)) "$1" | od -An -v -td2 -w2 |
-    awk -v per_ms=$((BYTES_PER_SECOND / 2 / 1000)) '
-      { v = $1 < 0 ? -$1 : $1 }
-      v != 0 { n++; if (!first) first = NR; if (v > peak) peak = v }
-      END { print n + 0, (first ? int((first - 1) / per_ms) : -1), peak + 0 }'
+# expect_whole RAW AT_MS REF WHAT: the sound heard at AT_MS is REF from its start.
+expect_whole() {
+  local corr ratio
+  read -r corr ratio < <(cue_match "$1" "$2" "$3")
+  note "$4 at $2 ms: correlation $corr with the sound's first 30 ms, loudness ratio $ratio"
+  awk -v c="$corr" -v r="$ratio" 'BEGIN { exit !(c >= 0.9 && r >= 0.6 && r <= 1.6) }' ||
+    fail "$4 at $2 ms is not the sound's start (correlation $corr, loudness ratio $ratio)"
 }
 
 note "sound on"
-raw=$(capture on)
-read -r samples onset peak < <(loudness "$raw")
-note "$samples non-zero samples, the first at ${onset} ms, peak $peak"
-((samples > BYTES_PER_SECOND / 2 / 10)) || fail "the start-up sound was not heard: $samples non-zero samples in 2s"
-((peak > 1000)) || fail "the start-up sound is barely audible (peak $peak)"
+play 6.5 on
+mapfile -t at < <(onsets "$E2E_DIR/on.raw")
+note "sounds begin at (ms): ${at[*]}"
+((${#at[@]} > 0)) || fail "nothing was heard"
+expect_whole "$E2E_DIR/on.raw" "${at[0]}" "$E2E_DIR/startup.raw" "the start-up sound"
+# The start-up sound lasts 2.85 s and covers the first steps; the cues after it.
+steps=()
+for t in "${at[@]:1}"; do ((t > at[0] + 2900)) && steps+=("$t"); done
+((${#steps[@]} >= 5)) || fail "expected a cue per clock step after the start-up sound, heard ${#steps[@]}: ${steps[*]}"
+for i in "${!steps[@]}"; do
+  expect_whole "$E2E_DIR/on.raw" "${steps[i]}" "$E2E_DIR/step.raw" "step cue $((i + 1))"
+  if ((i > 0)); then
+    gap=$((steps[i] - steps[i - 1]))
+    ((gap >= 400 && gap <= 600)) || fail "cues $i and $((i + 1)) are $gap ms apart; the clock steps every 500 ms"
+  fi
+done
 
 note "sound off"
 printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="0"' '"Sound"="0"' |
   write_store
-raw=$(capture off)
-read -r samples onset peak < <(loudness "$raw")
-bytes=$(stat -c %s "$raw")
-note "$samples non-zero samples, peak $peak; $bytes bytes written"
-((samples == 0)) || fail "sound was heard with \"Sound\"=\"0\": $samples non-zero samples from ${onset} ms, peak $peak"
-# A device kept running would have written four seconds of silence by now.
-((bytes < BYTES_PER_SECOND / 4)) || fail "with nothing to play the sound device kept writing: $bytes bytes"
+play 3 off
+loud=$(raw_samples "$E2E_DIR/off.raw" | awk '{ v = $1 < 0 ? -$1 : $1 } v > 64 { n++ } END { print n + 0 }')
+samples=$(($(stat -c %s "$E2E_DIR/off.raw") / 2))
+note "$loud of $samples samples above silence"
+((samples > SOUND_RATE)) || fail "the recording is too short: $samples samples"
+((loud == 0)) || fail "sound was heard with \"Sound\"=\"0\": $loud samples"
 expect_value Options Sound 0
 note "ok"

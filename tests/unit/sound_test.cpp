@@ -1,8 +1,7 @@
-// The sound list on a real mixer: SDL's disk driver records what would be heard, so
+// The sound list on a real device: SDL's disk driver records what would be heard, so
 // overlapping copies, their lengths, the muting while unfocused and the device resting
 // between sounds can be read back.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,11 +39,14 @@ void PutLE(std::vector<std::uint8_t>& Out, std::uint32_t Value, int Bytes) {
   for (int I = 0; I < Bytes; ++I) Out.push_back(static_cast<std::uint8_t>(Value >> (8 * I)));
 }
 
-std::vector<std::uint8_t> ConstantToneWav() {
+// The tone, with Before and After samples of silence around it (as the game's cues have).
+std::vector<std::uint8_t> ConstantToneWav(int Before = 0, int After = 0) {
+  const int Samples = Before + ToneSamples + After;
   std::vector<std::uint8_t> Wav;
+  Wav.reserve(static_cast<std::size_t>(44 + Samples));
   const auto Put = [&Wav](const char* Tag) { Wav.insert(Wav.end(), Tag, Tag + 4); };
   Put("RIFF");
-  PutLE(Wav, 36 + ToneSamples, 4);
+  PutLE(Wav, static_cast<std::uint32_t>(36 + Samples), 4);
   Put("WAVE");
   Put("fmt ");
   PutLE(Wav, 16, 4);
@@ -55,8 +57,10 @@ std::vector<std::uint8_t> ConstantToneWav() {
   PutLE(Wav, 1, 2);         // bytes per frame
   PutLE(Wav, 8, 2);         // bits per sample
   Put("data");
-  PutLE(Wav, ToneSamples, 4);
+  PutLE(Wav, static_cast<std::uint32_t>(Samples), 4);
+  Wav.insert(Wav.end(), static_cast<std::size_t>(Before), 128);
   Wav.insert(Wav.end(), ToneSamples, ToneSample);
+  Wav.insert(Wav.end(), static_cast<std::size_t>(After), 128);
   return Wav;
 }
 
@@ -125,22 +129,19 @@ class SoundTest : public ::testing::Test {
     setenv("SDL_DISKAUDIOFILE", CaptureFile.c_str(), 1);
   }
 
-  // Call while the device is open: the format the recording is in.
-  void NoteDeviceFormat() {
-    Uint16 Format = 0;
-    ASSERT_EQ(Mix_QuerySpec(&Rate, &Format, &Channels), 1);
-    ASSERT_EQ(Format, AUDIO_S16SYS);
-  }
-
-  // Returns once every copy has ended and some silence after it has been recorded.
-  static void WaitUntilQuiet() {
+  // Returns once every copy has ended and some silence after it has been recorded; runs
+  // the application's calls meanwhile, when there is an application.
+  static void WaitUntilQuiet(const TDXWaveList& List, TApplication* App = nullptr) {
     const auto Deadline = std::chrono::steady_clock::now() + 3s;
-    while (Mix_Playing(-1) > 0 && std::chrono::steady_clock::now() < Deadline) std::this_thread::sleep_for(5ms);
+    while (!List.Playing().empty() && std::chrono::steady_clock::now() < Deadline) {
+      if (App != nullptr) App->ProcessMessages();
+      std::this_thread::sleep_for(5ms);
+    }
     std::this_thread::sleep_for(100ms);
   }
 
-  // The device the mixer opened, the only one open.
-  static SDL_AudioDeviceID MixerDevice() {
+  // The device the component opened, the only one open.
+  static SDL_AudioDeviceID OpenDevice() {
     for (SDL_AudioDeviceID Id = 1; Id <= 16; ++Id)
       if (SDL_GetAudioDeviceStatus(Id) != SDL_AUDIO_STOPPED) return Id;
     return 0;
@@ -161,8 +162,9 @@ class SoundTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> SavedEnvironment;
   std::vector<std::uint8_t> Wav;
   std::string CaptureFile;
-  int Rate = 0;
-  int Channels = 0;
+  // The disk driver takes the format the component asks for.
+  int Rate = 48000;
+  int Channels = 2;
   TDXForm Form;  // never shown, so it starts without the focus
 };
 
@@ -173,7 +175,6 @@ TEST_F(SoundTest, ThreeStartsOverlapAndEachCopyIsHeardToItsEnd) {
   List.Add("SetCurrentBlock", Wav);
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
-  NoteDeviceFormat();
   Form.NotifyFocus(true);
 
   // Three moves 0.1 s apart, each well within the 0.5 s of the one before.
@@ -182,7 +183,7 @@ TEST_F(SoundTest, ThreeStartsOverlapAndEachCopyIsHeardToItsEnd) {
   List[0].Play(false);
   std::this_thread::sleep_for(100ms);
   List[0].Play(false);
-  WaitUntilQuiet();
+  WaitUntilQuiet(List);
   Sound.Finalize();
 
   // One copy, two, three together (amplitudes add), then the first, second and third
@@ -205,19 +206,18 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
   List.Add("SetCurrentBlock", Wav);
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
-  NoteDeviceFormat();
 
   // Started before the window ever had the focus: it plays on muted and is heard from
   // where it has got to once the focus arrives.
   List[0].Play(false);
   std::this_thread::sleep_for(150ms);
   Form.NotifyFocus(true);
-  WaitUntilQuiet();
+  WaitUntilQuiet(List);
   // Started after the focus went elsewhere: not heard at all, however many start at
-  // once (more than the mixer's first eight channels).
+  // once.
   Form.NotifyFocus(false);
   for (int I = 0; I < 9; ++I) List[0].Play(false);
-  WaitUntilQuiet();
+  WaitUntilQuiet(List);
   Sound.Finalize();
 
   const std::vector<TRun> Runs = RecordedRuns();
@@ -239,9 +239,8 @@ TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
   List.Add("SetCurrentBlock", Wav);
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
-  NoteDeviceFormat();
   Form.NotifyFocus(true);
-  const SDL_AudioDeviceID Device = MixerDevice();
+  const SDL_AudioDeviceID Device = OpenDevice();
   ASSERT_NE(Device, 0u);
   EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "nothing started yet";
 
@@ -252,7 +251,7 @@ TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
       List[0].Play(false);
       EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PLAYING) << Copies << " copies";
     }
-    WaitUntilQuiet();
+    WaitUntilQuiet(List, &App);
     App.ProcessMessages();
     EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "after " << Copies << " copies";
     const std::uintmax_t Written = RecordedBytes();
@@ -268,6 +267,51 @@ TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
   EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003);
   EXPECT_NEAR(Runs[4].Start - Runs[2].Start, ToneSeconds, 0.003);  // the first of the pair
   EXPECT_NEAR(Runs[5].Start - Runs[3].Start, ToneSeconds, 0.003);  // the second
+}
+
+// The game's cues begin and end with silence. A resting device stays at rest through a
+// cue's silent start, and the silent end of one is not waited for: the device wakes just
+// in time for the tone, which is heard whole, from its first sample, and rests again once
+// only silence is left.
+TEST_F(SoundTest, ADeviceRestsThroughSilenceAroundASoundAndWakesInTimeForIt) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  TApplication App;
+  RecordToDisk();
+  TDXSound Sound(Form);
+  TDXWaveList List(Sound);
+  // 0.3 s of silence before the tone and 0.4 s after it (even lengths); the list keeps no copy.
+  const std::vector<std::uint8_t> Padded = ConstantToneWav(6614, 8820);
+  List.Add("SetCurrentBlock", Padded);
+  Sound.Initialize();
+  ASSERT_TRUE(Sound.Initialized());
+  Form.NotifyFocus(true);
+  const SDL_AudioDeviceID Device = OpenDevice();
+  ASSERT_NE(Device, 0u);
+
+  const auto Started = std::chrono::steady_clock::now();
+  List[0].Play(false);
+  ASSERT_EQ(List.Playing(), std::vector<int>{0});
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "woken for the silence before the tone";
+  bool Woke = false;
+  bool RestedAfter = false;
+  while (std::chrono::steady_clock::now() - Started < 2s && !RestedAfter) {
+    App.ProcessMessages();
+    const bool Running = SDL_GetAudioDeviceStatus(Device) == SDL_AUDIO_PLAYING;
+    if (Running && !Woke) {
+      Woke = true;
+      EXPECT_GT(std::chrono::steady_clock::now() - Started, 150ms) << "woken long before the tone";
+    }
+    RestedAfter = Woke && !Running;
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_TRUE(Woke);
+  EXPECT_TRUE(RestedAfter) << "the silence after the tone kept the device awake";
+  EXPECT_LT(std::chrono::steady_clock::now() - Started, 1200ms) << "rested only at the very end";
+  Sound.Finalize();
+
+  const std::vector<TRun> Runs = RecordedRuns();
+  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0}));
+  EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003);
 }
 
 TEST_F(SoundTest, WithoutADeviceTheGameIsSilentAndVideoStaysUp) {
@@ -287,8 +331,8 @@ TEST_F(SoundTest, WithoutADeviceTheGameIsSilentAndVideoStaysUp) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// Many starts at once: with no limit each start gets a channel of its own, adding
-// channels past the eight the mixer starts with; with a limit the oldest copies give way.
+// Many starts at once: with no limit each start gets a voice of its own; with a limit the
+// oldest copies give way.
 TEST_F(SoundTest, CopiesPlayingAtOnce) {
   struct TCase {
     int MaxPlayingCount;
@@ -304,7 +348,8 @@ TEST_F(SoundTest, CopiesPlayingAtOnce) {
     Sound.Initialize();
     ASSERT_TRUE(Sound.Initialized());
     for (int I = 0; I < Case.Starts; ++I) Item.Play(false);
-    EXPECT_EQ(Mix_Playing(-1), Case.Playing) << "limit " << Case.MaxPlayingCount << ", starts " << Case.Starts;
+    EXPECT_EQ(List.Playing().size(), static_cast<std::size_t>(Case.Playing))
+        << "limit " << Case.MaxPlayingCount << ", starts " << Case.Starts;
   }
 }
 
@@ -315,16 +360,16 @@ TEST_F(SoundTest, ReopeningTheDeviceDecodesTheSoundsAgain) {
   List.Add("SetCurrentBlock", Wav);
   Sound->Initialize();
   List[0].Play(false);
-  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(List.Playing(), std::vector<int>{0});
   Sound->Finalize();
   EXPECT_FALSE(Sound->Initialized());
   List[0].Play(false);  // closed: nothing, and nothing breaks
 
   Sound->Initialize();
   ASSERT_TRUE(Sound->Initialized());
-  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(List.Playing(), std::vector<int>{});
   List[0].Play(false);
-  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(List.Playing(), std::vector<int>{0});
   // The component may go before its list; the list then only forgets it.
   Sound.reset();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);

@@ -2,9 +2,10 @@
 // into the device format; every start plays a copy of its own from the beginning,
 // sharing the sample data, so copies overlap without limit. With no device the game
 // is silent and nothing is reported. Sounds are muted while the game window does not
-// have the input focus. While no sound plays, a device the component opened itself rests
-// (paused, its thread asleep) and wakes with the next start; the end of the last sound is
-// noticed on the main thread through TApplication::Post.
+// have the input focus. While every copy left is silent (nothing plays, or only silent
+// stretches remain before or after what is heard) the device rests, paused with its
+// thread asleep, and it wakes in time for the next sample that is heard, so no sound
+// loses its start. The mixing thread asks for a rest through TApplication::Post.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,9 @@ class TDXSound : public TObject {
   void Finalize();
   bool Initialized() const;
 
+  // Stops every sound playing.
+  void Stop();
+
   TDXForm& Owner() const { return FOwner; }
   TDXSoundNative* Native() const { return FNative.get(); }
 
@@ -56,8 +60,8 @@ class TWaveCollectionItem {
   // the oldest copy of this sound first.
   int MaxPlayingCount = 0;
 
-  // Starts a copy playing from the beginning on a channel of its own: a free one, or a
-  // new one when all are busy, so no other copy is cut off. Returns at once when Wait is
+  // Starts a copy playing from the beginning on a voice of its own, so no other copy is
+  // cut off, delayed or waited for. Returns at once when Wait is
   // false; with Wait true it returns when the copy has ended (a looped copy is not waited for).
   // Does nothing without a device or when the sound could not be decoded.
   void Play(bool Wait);
@@ -90,6 +94,11 @@ class TDXWaveList : public TObject {
   void Restore();
   // Releases every decoded item (when the device closes).
   void Unload();
+  // One index per copy started and not ended yet, oldest first (a copy that rests in a
+  // silent stretch counts as playing).
+  std::vector<int> Playing() const;
+  // Stops every copy of its items.
+  void Stop();
 
  private:
   friend struct TDXSoundNative;  // unbinds the list when the sound component goes first

@@ -1,19 +1,27 @@
-// The sound device and the sound list on SDL's mixer. Each sound is decoded once per
-// opening of the device into the device format; each start takes a mixer channel of
-// its own, and channels are added whenever all are busy, so copies of a sound overlap
-// freely and share the decoded samples. While nothing plays the device rests, so a
-// game left alone (or played with sound off) costs the audio thread nothing.
+// The sound device and the sound list on SDL's own audio: each sound is decoded once per
+// opening of the device into the device format, and every start adds a voice that plays
+// a copy of it, sharing the decoded samples, so copies overlap freely. The device's thread
+// mixes the voices; the main thread starts and stops them under the device's lock.
+//
+// The game's cues are short sounds with long silent stretches around them, started a
+// few times a second. A running device costs its thread and the sound server's client
+// thread several wake-ups per buffer, so the device rests (paused, its thread parked on
+// the device's lock) whenever no voice has anything to be heard soon, and it is woken
+// a little before the first sample that is heard. While resting, voices keep time by
+// the clock and take up where the time has brought them; a voice that has not reached
+// what is heard yet never skips any of it, so no cue loses its start.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "DXSounds.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 
 namespace {
@@ -23,103 +31,273 @@ namespace {
 // count; the sounds are then decoded for what it chose.
 constexpr int DeviceFrequency = 48000;
 constexpr int DeviceChannels = 2;
-constexpr int DeviceBufferFrames = 1024;
-// Mixer channels to start with; more are added whenever every one is busy.
-constexpr int InitialChannels = 8;
-// SDL keeps at most this many devices open, numbered from 1.
-constexpr SDL_AudioDeviceID MaxDeviceId = 16;
+constexpr Uint16 DeviceBufferFrames = 1024;
+// A resting device is woken this long before a voice's first sample that is heard, so the
+// first buffer it mixes (21 ms) already carries the start of the sound and a short cue is
+// over in two buffers; every buffer costs the device's thread several wake-ups from the
+// sound server. A late wake delays a sound by as much; it never cuts its start.
+constexpr Uint64 WakeLeadMs = 10;
+// The device rests only when nothing is heard for at least this long: resting and waking
+// cost wake-ups of their own, and a device woken in time for a sound must not be sent to
+// rest again in the silence just before it.
+constexpr Uint64 RestLeadMs = 100;
+// Decoded samples of at most this magnitude count as silence: what resampling leaves
+// around a sound's edges is far below hearing.
+constexpr int SilenceLevel = 16;
 
-// The devices open now, by number.
-std::vector<SDL_AudioDeviceID> OpenDevices() {
-  std::vector<SDL_AudioDeviceID> Devices;
-  for (SDL_AudioDeviceID Id = 1; Id <= MaxDeviceId; ++Id)
-    if (SDL_GetAudioDeviceStatus(Id) != SDL_AUDIO_STOPPED) Devices.push_back(Id);
-  return Devices;
-}
+Uint64 NowMs() { return SDL_GetTicks64(); }
 
 }  // namespace
 
+// One sound decoded for the device, with the stretch of it that can be heard.
+struct TDecodedSound {
+  std::vector<Uint8> Bytes;
+  std::size_t HeardFrom = 0;  // byte offsets, whole frames
+  std::size_t HeardTo = 0;    // HeardFrom == HeardTo: nothing is heard
+  std::size_t FrameBytes = 4;
+  int Frequency = DeviceFrequency;
+
+  Uint64 MsOf(std::size_t Offset) const {
+    return static_cast<Uint64>(Offset / FrameBytes) * 1000 / static_cast<Uint64>(Frequency);
+  }
+  std::size_t OffsetOfMs(Uint64 Ms) const {
+    return static_cast<std::size_t>(Ms * static_cast<Uint64>(Frequency) / 1000) * FrameBytes;
+  }
+};
+
+// A copy playing.
+struct TVoice {
+  const TWaveCollectionItem* Item = nullptr;
+  std::shared_ptr<const TDecodedSound> Sound;
+  std::size_t Position = 0;  // bytes mixed so far
+  bool Looped = false;
+  std::uint64_t Serial = 0;
+  // While the device rests: the clock reading at which this copy would have been at its
+  // start, so it resumes at the right place when the device wakes.
+  Uint64 StartedAtMs = 0;
+  bool KeepingTime = false;
+
+  bool Ended() const { return !Looped && Position >= Sound->Bytes.size(); }
+  // Nothing of it is heard within Lead bytes from its position.
+  bool QuietFor(std::size_t Lead) const {
+    if (Looped) return Sound->HeardFrom == Sound->HeardTo;
+    return Position >= Sound->HeardTo || Position + Lead <= Sound->HeardFrom;
+  }
+};
+
 struct TDXSoundNative {
-  bool Open = false;
-  bool Focused = false;
-  // The device this component opened itself, whose rests it manages; 0 when the mixer
-  // was open already (another part of the program owns the device and its pauses).
   SDL_AudioDeviceID Device = 0;
+  SDL_AudioSpec Spec{};
+  std::atomic<bool> Focused{false};
+  // Main thread: the device is paused and this thread holds its lock.
   bool Resting = false;
+  // Under the device's lock.
+  std::vector<TVoice> Voices;
+  std::uint64_t NextSerial = 1;
+  // Set by the mixing thread when it has asked the main thread for a rest, cleared by the
+  // main thread once it has looked: one request per quiet stretch.
+  std::atomic<bool> RestAsked{false};
+  // Wakes a resting device in time for the next sound; made on first use (a message timer
+  // needs the application, whose loop delivers its ticks).
+  std::unique_ptr<TTimer> WakeTimer;
   std::vector<TDXWaveList*> WaveLists;
   // The form keeps its focus listeners for its whole life; ours reaches the component
   // through this cell, which is emptied when the component goes.
   std::shared_ptr<TDXSoundNative*> Cell = std::make_shared<TDXSoundNative*>(this);
 
-  TDXSoundNative() = default;
+  // The components alive, so that a call posted from another thread finds out on the
+  // main thread whether its component still exists.
+  static std::vector<TDXSoundNative*> Live;
+
+  TDXSoundNative() { Live.push_back(this); }
   TDXSoundNative(const TDXSoundNative&) = delete;
   TDXSoundNative& operator=(const TDXSoundNative&) = delete;
-  ~TDXSoundNative() { *Cell = nullptr; }
+  ~TDXSoundNative() {
+    *Cell = nullptr;
+    std::erase(Live, this);
+  }
 
-  // Every channel follows the focus, including those added later: sounds are heard
-  // only while the game window is the active one, and a sound started in the
-  // background plays on muted, to be heard from where it is once the focus returns.
-  void ApplyVolume() const {
-    if (Open) Mix_Volume(-1, Focused ? MIX_MAX_VOLUME : 0);
+  bool Open() const { return Device != 0; }
+  std::size_t BytesOfMs(Uint64 Ms) const {
+    const std::size_t Frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(Spec.format) / 8) * Spec.channels;
+    return static_cast<std::size_t>(Ms * static_cast<Uint64>(Spec.freq) / 1000) * Frame;
   }
-  void SetFocused(bool Value) {
-    Focused = Value;
-    ApplyVolume();
-  }
+  std::size_t RestLead() const { return BytesOfMs(RestLeadMs); }
   static void Unbind(TDXWaveList& List) { List.FDXSound = nullptr; }
 
-  // A paused SDL device still has its thread hand a buffer of silence to the driver every
-  // period (about 47 times a second); holding the device's lock parks that thread in the
-  // wait for it until a sound starts. Paused first, so a driver that feeds the device from
-  // a thread of its own sees the pause and writes silence without waiting for the lock.
-  // Main thread only: the lock belongs to the thread that took it.
-  void Rest() {
-    if (Device == 0 || Resting) return;
-    SDL_PauseAudioDevice(Device, 1);
-    SDL_LockAudioDevice(Device);
-    Resting = true;
+  // ---- the mixing thread ----
+
+  static void SDLCALL Mix(void* User, Uint8* Stream, int Length) {
+    static_cast<TDXSoundNative*>(User)->MixInto(Stream, static_cast<std::size_t>(Length));
   }
-  void Wake() {
-    if (!Resting) return;
-    SDL_UnlockAudioDevice(Device);
-    SDL_PauseAudioDevice(Device, 0);
-    Resting = false;
+  void MixInto(Uint8* Stream, std::size_t Length) {
+    SDL_memset(Stream, Spec.silence, Length);
+    // A copy started in the background plays on muted, to be heard from where it is once
+    // the focus returns.
+    const bool Heard = Focused.load(std::memory_order_relaxed);
+    for (TVoice& Voice : Voices) {
+      const TDecodedSound& Sound = *Voice.Sound;
+      std::size_t Done = 0;
+      while (Done < Length && !Voice.Ended()) {
+        if (Voice.Position >= Sound.Bytes.size()) Voice.Position = 0;  // looped
+        const std::size_t Span = std::min(Length - Done, Sound.Bytes.size() - Voice.Position);
+        // Only the stretch that is heard is added; the rest is silence already.
+        const std::size_t From = std::max(Voice.Position, Sound.HeardFrom);
+        const std::size_t To = std::min(Voice.Position + Span, Sound.HeardTo);
+        if (Heard && From < To)
+          SDL_MixAudioFormat(Stream + Done + (From - Voice.Position), Sound.Bytes.data() + From, Spec.format,
+                             static_cast<Uint32>(To - From), SDL_MIX_MAXVOLUME);
+        Voice.Position += Span;
+        Done += Span;
+        if (Sound.Bytes.empty()) break;
+      }
+    }
+    std::erase_if(Voices, [](const TVoice& Voice) { return Voice.Ended(); });
+    if (QuietAhead() && !RestAsked.exchange(true)) {
+      TDXSoundNative* Self = this;
+      TApplication::Post([Self] {
+        if (std::ranges::find(Live, Self) != Live.end()) Self->RestIfQuiet();
+      });
+    }
   }
-  void RestIfQuiet() {
-    if (Mix_Playing(-1) == 0) Rest();
+  bool QuietAhead() const {
+    const std::size_t Lead = RestLead();
+    return std::ranges::all_of(Voices, [Lead](const TVoice& Voice) { return Voice.QuietFor(Lead); });
   }
 
-  // The component whose device follows the channels (main thread only), and the copies
-  // started on its device that have not ended yet.
-  static TDXSoundNative* Managing;
-  static std::atomic<int> Copies;
-  // Counted before the mixer gets the copy, so that its end can never be seen first.
-  void Starting() const {
-    if (Device != 0) ++Copies;
+  // ---- the main thread ----
+
+  // Parks the device's thread on the lock: a merely paused SDL device still hands the
+  // driver a buffer of silence every period. Voices still before what they have to be
+  // heard keep time by the clock; those past it have only silence left and end here.
+  void RestIfQuiet() {
+    if (!Open() || Resting) return;
+    SDL_LockAudioDevice(Device);
+    RestAsked = false;
+    if (!QuietAhead()) {
+      SDL_UnlockAudioDevice(Device);
+      return;
+    }
+    std::erase_if(Voices, [](const TVoice& Voice) { return !Voice.Looped && Voice.Position >= Voice.Sound->HeardTo; });
+    const Uint64 Now = NowMs();
+    for (TVoice& Voice : Voices) {
+      const Uint64 Elapsed = Voice.Sound->MsOf(Voice.Position);
+      Voice.StartedAtMs = Now > Elapsed ? Now - Elapsed : 0;
+      Voice.KeepingTime = true;
+    }
+    SDL_PauseAudioDevice(Device, 1);
+    Resting = true;
+    ScheduleWake();
   }
-  void NotStarted() const {
-    if (Device != 0) --Copies;
+
+  // The clock reading at which the first voice has something to be heard, or 0.
+  Uint64 NextHeardMs() const {
+    Uint64 Next = 0;
+    for (const TVoice& Voice : Voices) {
+      if (Voice.Looped || Voice.Sound->HeardFrom == Voice.Sound->HeardTo) continue;
+      const Uint64 At = Voice.StartedAtMs + Voice.Sound->MsOf(Voice.Sound->HeardFrom);
+      if (Next == 0 || At < Next) Next = At;
+    }
+    return Next;
   }
-  // The mixer calls this when a copy ends, on the audio thread with the device locked (or
-  // on the main thread when a copy is stopped): the device cannot be paused from here, so
-  // when the last copy has ended the main thread is asked to look once the current
-  // messages are handled. A copy started meanwhile keeps the device awake.
-  static void ChannelFinished(int) {
-    if (Copies.fetch_sub(1) != 1) return;
-    TApplication::Post([] {
-      if (Managing != nullptr) Managing->RestIfQuiet();
-    });
+
+  void CancelWake() {
+    if (WakeTimer != nullptr) WakeTimer->SetEnabled(false);
+  }
+  // A resting device is woken by a message timer shortly before the next sample to be
+  // heard; without an application there is no loop to deliver it, and the device wakes now.
+  void ScheduleWake() {
+    CancelWake();
+    const Uint64 Next = NextHeardMs();
+    if (Next == 0) return;
+    const Uint64 Now = NowMs();
+    if (Next <= Now + WakeLeadMs || Application == nullptr) {
+      Wake();
+      return;
+    }
+    if (WakeTimer == nullptr) {
+      WakeTimer = std::make_unique<TTimer>();
+      WakeTimer->SetEnabled(false);
+      WakeTimer->OnTimer = [this](TObject*) {
+        WakeTimer->SetEnabled(false);
+        if (Resting) ScheduleWake();
+      };
+    }
+    WakeTimer->SetInterval(static_cast<std::uint32_t>(Next - WakeLeadMs - Now));
+    WakeTimer->SetEnabled(true);
+  }
+
+  void Wake() {
+    if (!Resting) return;
+    CancelWake();
+    const Uint64 Now = NowMs();
+    for (TVoice& Voice : Voices) {
+      if (!Voice.KeepingTime) continue;
+      const TDecodedSound& Sound = *Voice.Sound;
+      const std::size_t Reached = Sound.OffsetOfMs(Now - Voice.StartedAtMs);
+      // Where the time has brought it, but never past the start of what is heard.
+      Voice.Position = std::min(Reached, Sound.HeardFrom);
+      Voice.KeepingTime = false;
+    }
+    Resting = false;
+    RestAsked = false;
+    SDL_UnlockAudioDevice(Device);
+    SDL_PauseAudioDevice(Device, 0);
+  }
+
+  // A copy starts: at once on a running device; on a resting one it keeps time from now
+  // and the device wakes in time for what it has to be heard.
+  std::uint64_t Start(const TWaveCollectionItem& Item, std::shared_ptr<const TDecodedSound> Sound, bool Looped,
+                      int MaxPlayingCount) {
+    SDL_LockAudioDevice(Device);
+    if (MaxPlayingCount > 0) {
+      // The oldest copies of this sound give way.
+      auto Count = std::ranges::count_if(Voices, [&Item](const TVoice& V) { return V.Item == &Item; });
+      for (auto It = Voices.begin(); It != Voices.end() && Count >= MaxPlayingCount;) {
+        if (It->Item == &Item) {
+          It = Voices.erase(It);
+          --Count;
+        } else {
+          ++It;
+        }
+      }
+    }
+    TVoice Voice;
+    Voice.Item = &Item;
+    Voice.Sound = std::move(Sound);
+    Voice.Looped = Looped;
+    Voice.Serial = NextSerial++;
+    Voice.StartedAtMs = NowMs();
+    Voice.KeepingTime = Resting;
+    const std::uint64_t Serial = Voice.Serial;
+    Voices.push_back(std::move(Voice));
+    SDL_UnlockAudioDevice(Device);
+    if (Resting) ScheduleWake();
+    return Serial;
+  }
+
+  bool Playing(std::uint64_t Serial) const {
+    SDL_LockAudioDevice(Device);
+    const bool Found = std::ranges::any_of(Voices, [Serial](const TVoice& V) { return V.Serial == Serial; });
+    SDL_UnlockAudioDevice(Device);
+    return Found;
+  }
+
+  void StopWhere(const std::function<bool(const TVoice&)>& Which) {
+    if (!Open()) return;
+    SDL_LockAudioDevice(Device);
+    std::erase_if(Voices, Which);
+    SDL_UnlockAudioDevice(Device);
   }
 };
 
-TDXSoundNative* TDXSoundNative::Managing = nullptr;
-std::atomic<int> TDXSoundNative::Copies{0};
+std::vector<TDXSoundNative*> TDXSoundNative::Live;
 
 // ---- TDXSound ----
 
 TDXSound::TDXSound(TDXForm& Owner) : FOwner(Owner), FNative(std::make_unique<TDXSoundNative>()) {
   Owner.AddFocusListener([Cell = FNative->Cell](bool Focused) {
-    if (*Cell != nullptr) (*Cell)->SetFocused(Focused);
+    if (*Cell != nullptr) (*Cell)->Focused = Focused;
   });
 }
 
@@ -129,61 +307,56 @@ TDXSound::~TDXSound() {
 }
 
 void TDXSound::Initialize() {
-  if (FNative->Open) return;
+  TDXSoundNative& N = *FNative;
+  if (N.Open()) return;
   // Audio is a subsystem of its own, so a missing or broken device leaves the video alone.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  const std::vector<SDL_AudioDeviceID> Before = OpenDevices();
-  if (Mix_OpenAudioDevice(DeviceFrequency, AUDIO_S16SYS, DeviceChannels, DeviceBufferFrames, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+  SDL_AudioSpec Want{};
+  Want.freq = DeviceFrequency;
+  Want.format = AUDIO_S16SYS;
+  Want.channels = DeviceChannels;
+  Want.samples = DeviceBufferFrames;
+  Want.callback = TDXSoundNative::Mix;
+  Want.userdata = &N;
+  N.Device = SDL_OpenAudioDevice(nullptr, 0, &Want, &N.Spec,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  if (N.Device == 0) {
     // No device: the game runs silent and says nothing.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  // The mixer names no device; the one that has just appeared is its own. When none did,
-  // the mixer shares a device someone else opened, and its pauses stay theirs.
-  std::vector<SDL_AudioDeviceID> New = OpenDevices();
-  std::erase_if(New, [&Before](SDL_AudioDeviceID Id) { return std::ranges::find(Before, Id) != Before.end(); });
-  if (New.size() == 1 && TDXSoundNative::Managing == nullptr) {
-    FNative->Device = New.front();
-    TDXSoundNative::Managing = FNative.get();
-    TDXSoundNative::Copies = 0;
-    Mix_ChannelFinished(TDXSoundNative::ChannelFinished);
-    FNative->Rest();  // nothing plays yet
-  }
-  Mix_AllocateChannels(InitialChannels);
-  FNative->Open = true;
-  FNative->Focused = FOwner.Focused();
-  FNative->ApplyVolume();
-  for (TDXWaveList* List : FNative->WaveLists) List->Restore();
+  N.Focused = FOwner.Focused();
+  // A device opens paused; it rests until something is to be heard.
+  SDL_LockAudioDevice(N.Device);
+  N.Resting = true;
+  for (TDXWaveList* List : N.WaveLists) List->Restore();
 }
 
 void TDXSound::Finalize() {
-  if (!FNative->Open) return;
-  if (TDXSoundNative::Managing == FNative.get()) {
-    Mix_ChannelFinished(nullptr);
-    TDXSoundNative::Managing = nullptr;
-  }
-  Mix_HaltChannel(-1);
-  for (TDXWaveList* List : FNative->WaveLists) List->Unload();
+  TDXSoundNative& N = *FNative;
+  if (!N.Open()) return;
+  N.CancelWake();
+  Stop();
+  for (TDXWaveList* List : N.WaveLists) List->Unload();
   // Closing waits for the device's thread, which must not be left parked on the lock.
-  FNative->Wake();
-  FNative->Device = 0;
-  Mix_CloseAudio();
+  N.Wake();
+  SDL_CloseAudioDevice(N.Device);
+  N.Device = 0;
+  N.Voices.clear();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  FNative->Open = false;
 }
 
-bool TDXSound::Initialized() const { return FNative->Open; }
+bool TDXSound::Initialized() const { return FNative->Open(); }
+
+void TDXSound::Stop() {
+  FNative->StopWhere([](const TVoice&) { return true; });
+}
 
 // ---- TWaveCollectionItem ----
 
 struct TWaveCollectionItem::TNative {
-  Mix_Chunk* Chunk = nullptr;  // the decoded samples, shared by every copy playing
-  TDXSound* Sound = nullptr;   // whose device they were decoded for
-  // Channels of the copies started, oldest first; kept only under a MaxPlayingCount.
-  std::deque<int> Channels;
-
-  bool PlayingOn(int Channel) const { return Mix_Playing(Channel) != 0 && Mix_GetChunk(Channel) == Chunk; }
+  std::shared_ptr<const TDecodedSound> Decoded;  // shared by every copy playing
+  TDXSound* Sound = nullptr;                     // whose device it was decoded for
 };
 
 TWaveCollectionItem::TWaveCollectionItem(std::string AName, std::span<const std::uint8_t> WavFile)
@@ -191,61 +364,89 @@ TWaveCollectionItem::TWaveCollectionItem(std::string AName, std::span<const std:
 
 TWaveCollectionItem::~TWaveCollectionItem() { Unload(); }
 
+namespace {
+
+// The WAV file in the device's format, or nothing when it cannot be read or converted.
+std::shared_ptr<TDecodedSound> Decode(std::span<const std::uint8_t> WavFile, const SDL_AudioSpec& Device) {
+  SDL_RWops* Source = SDL_RWFromConstMem(WavFile.data(), static_cast<int>(WavFile.size()));
+  if (Source == nullptr) return nullptr;
+  SDL_AudioSpec Wav{};
+  Uint8* Samples = nullptr;
+  Uint32 Length = 0;
+  if (SDL_LoadWAV_RW(Source, 1, &Wav, &Samples, &Length) == nullptr) return nullptr;
+  // Converted in one pass through an audio stream, which resamples any length of input.
+  SDL_AudioStream* Stream =
+      SDL_NewAudioStream(Wav.format, Wav.channels, Wav.freq, Device.format, Device.channels, Device.freq);
+  auto Sound = std::make_shared<TDecodedSound>();
+  // The stream's resampler holds back the last few milliseconds even when flushed, so
+  // silence follows the samples through it and the result is cut to the converted length.
+  const std::size_t InFrameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(Wav.format) / 8) * Wav.channels;
+  const std::size_t OutFrameBytes = sizeof(Sint16) * Device.channels;
+  const std::size_t OutBytes =
+      static_cast<std::size_t>(static_cast<std::uint64_t>(Length / InFrameBytes) *
+                               static_cast<std::uint64_t>(Device.freq) / static_cast<std::uint64_t>(Wav.freq)) *
+      OutFrameBytes;
+  const std::vector<Uint8> Padding(InFrameBytes * static_cast<std::size_t>(Wav.freq / 10),
+                                   Wav.format == AUDIO_U8 ? 0x80 : 0x00);
+  bool Converted = Stream != nullptr && SDL_AudioStreamPut(Stream, Samples, static_cast<int>(Length)) == 0 &&
+                   SDL_AudioStreamPut(Stream, Padding.data(), static_cast<int>(Padding.size())) == 0 &&
+                   SDL_AudioStreamFlush(Stream) == 0;
+  SDL_FreeWAV(Samples);
+  if (Converted) {
+    Sound->Bytes.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(Stream)));
+    const int Got = SDL_AudioStreamGet(Stream, Sound->Bytes.data(), static_cast<int>(Sound->Bytes.size()));
+    Converted = Got >= 0;
+    Sound->Bytes.resize(Converted ? std::min(static_cast<std::size_t>(Got), OutBytes) : 0);
+  }
+  if (Stream != nullptr) SDL_FreeAudioStream(Stream);
+  if (!Converted) return nullptr;
+  Sound->FrameBytes = sizeof(Sint16) * Device.channels;
+  Sound->Frequency = Device.freq;
+  Sound->Bytes.resize(Sound->Bytes.size() / Sound->FrameBytes * Sound->FrameBytes);
+
+  // The stretch that is heard, from the first frame above silence to just past the last.
+  const std::size_t Frames = Sound->Bytes.size() / Sound->FrameBytes;
+  const auto Loud = [&Sound](std::size_t Frame) {
+    for (std::size_t Channel = 0; Channel < Sound->FrameBytes / sizeof(Sint16); ++Channel) {
+      Sint16 Value = 0;
+      SDL_memcpy(&Value, Sound->Bytes.data() + Frame * Sound->FrameBytes + Channel * sizeof(Sint16), sizeof Value);
+      if (Value > SilenceLevel || Value < -SilenceLevel) return true;
+    }
+    return false;
+  };
+  std::size_t First = 0;
+  while (First < Frames && !Loud(First)) ++First;
+  std::size_t Last = Frames;
+  while (Last > First && !Loud(Last - 1)) --Last;
+  Sound->HeardFrom = First * Sound->FrameBytes;
+  Sound->HeardTo = Last * Sound->FrameBytes;
+  return Sound;
+}
+
+}  // namespace
+
 void TWaveCollectionItem::Restore(TDXSound& Sound) {
-  if (!Sound.Initialized() || FNative->Chunk != nullptr || FWavFile.empty()) return;
-  SDL_RWops* Source = SDL_RWFromConstMem(FWavFile.data(), static_cast<int>(FWavFile.size()));
-  if (Source == nullptr) return;
-  // Converts to the device's rate, format and channels; a file that cannot be read stays silent.
-  FNative->Chunk = Mix_LoadWAV_RW(Source, 1);
-  if (FNative->Chunk != nullptr) FNative->Sound = &Sound;
+  if (!Sound.Initialized() || FNative->Decoded != nullptr || FWavFile.empty()) return;
+  // The device plays 16-bit samples only: it was opened without allowing another format.
+  FNative->Decoded = Decode(FWavFile, Sound.Native()->Spec);
+  if (FNative->Decoded != nullptr) FNative->Sound = &Sound;
 }
 
 void TWaveCollectionItem::Unload() {
-  // Freeing the samples stops every copy still playing them.
-  if (FNative->Chunk != nullptr) Mix_FreeChunk(FNative->Chunk);
-  FNative->Chunk = nullptr;
+  // Released samples stop every copy still playing them.
+  if (FNative->Sound != nullptr)
+    FNative->Sound->Native()->StopWhere([this](const TVoice& V) { return V.Item == this; });
+  FNative->Decoded = nullptr;
   FNative->Sound = nullptr;
-  FNative->Channels.clear();
 }
 
 void TWaveCollectionItem::Play(bool Wait) {
   TNative& N = *FNative;
-  if (N.Chunk == nullptr || N.Sound == nullptr || !N.Sound->Initialized()) return;
-  const int Loops = Looped ? -1 : 0;
-  TDXSoundNative& Mixer = *N.Sound->Native();
-  Mixer.Starting();  // before any copy is stopped below, so the device is not sent to rest
-
-  if (MaxPlayingCount > 0) {
-    std::erase_if(N.Channels, [&N](int Channel) { return !N.PlayingOn(Channel); });
-    while (N.Channels.size() >= static_cast<std::size_t>(MaxPlayingCount)) {
-      Mix_HaltChannel(N.Channels.front());
-      N.Channels.pop_front();
-    }
-  }
-
-  // A channel whose copy has ended is free and is taken again; when every channel is
-  // busy the mixer gets more, so no copy is ever cut off to make room.
-  int Channel = Mix_PlayChannel(-1, N.Chunk, Loops);
-  if (Channel < 0) {
-    const int Count = Mix_AllocateChannels(-1);
-    Mix_AllocateChannels(std::max(Count * 2, InitialChannels));
-    Mixer.ApplyVolume();  // new channels start at full volume
-    Channel = Mix_PlayChannel(Count, N.Chunk, Loops);
-  }
-  if (Channel < 0) {
-    Mixer.NotStarted();
-    return;
-  }
-  // A resting device wakes with the copy already on its channel, so the first buffer it
-  // mixes carries the sound's start.
-  Mixer.Wake();
-
-  if (MaxPlayingCount > 0) {
-    std::erase(N.Channels, Channel);
-    N.Channels.push_back(Channel);
-  }
+  if (N.Decoded == nullptr || N.Sound == nullptr || !N.Sound->Initialized()) return;
+  TDXSoundNative& Device = *N.Sound->Native();
+  const std::uint64_t Serial = Device.Start(*this, N.Decoded, Looped, MaxPlayingCount);
   if (Wait && !Looped) {
-    while (N.PlayingOn(Channel)) SDL_Delay(5);
+    while (Device.Playing(Serial)) SDL_Delay(5);
   }
 }
 
@@ -271,4 +472,23 @@ void TDXWaveList::Restore() {
 
 void TDXWaveList::Unload() {
   for (auto& Item : FItems) Item->Unload();
+}
+
+std::vector<int> TDXWaveList::Playing() const {
+  std::vector<int> Indices;
+  if (FDXSound == nullptr || !FDXSound->Initialized()) return Indices;
+  TDXSoundNative& N = *FDXSound->Native();
+  SDL_LockAudioDevice(N.Device);
+  for (const TVoice& Voice : N.Voices)
+    for (std::size_t Index = 0; Index < FItems.size(); ++Index)
+      if (FItems[Index].get() == Voice.Item) Indices.push_back(static_cast<int>(Index));
+  SDL_UnlockAudioDevice(N.Device);
+  return Indices;
+}
+
+void TDXWaveList::Stop() {
+  if (FDXSound == nullptr) return;
+  FDXSound->Native()->StopWhere([this](const TVoice& Voice) {
+    return std::ranges::any_of(FItems, [&Voice](const auto& Item) { return Item.get() == Voice.Item; });
+  });
 }
