@@ -4,24 +4,18 @@
 
 #include <string>
 
-#include "DXDraws.h"
-#include "../Forms.h"
 #include "EditText.h"
+#include "ModalDialog.h"
 
 namespace detail {
 
 inline constexpr std::size_t InputBoxMaxLength = 255;
 
-class TInputBoxForm : public TDXForm {
+class TInputBoxForm : public TModalDialog {
  public:
   TInputBoxForm(const std::string& ACaption, const std::string& APrompt, const std::string& ADefault);
   ~TInputBoxForm() override;
 
-  // Shows the prompt modal for the main window and runs the nested loop until OK or
-  // Cancel (or the application ends: Cancel).
-  TModalResult ShowModal();
-
-  TDXDraw DXDraw{*this};
   TEditText Edit{InputBoxMaxLength};
   std::string Prompt;
 
@@ -35,13 +29,11 @@ class TInputBoxForm : public TDXForm {
   void KeyDown(std::uint16_t Key, TShiftState Shift);
   void MouseDown(int X, int Y);
   void Paste();
-  void Draw();
-  void DrawButton(TDirectDrawSurface& Surface, const TRect& Rect, const std::string& Caption, bool Default);
+  void Paint(TDirectDrawSurface& Surface) override;
+  void ModalStarted() override;
+  void ModalEnded() override;
   void SetCaretFromX(int X);
-  int TextWidth(const std::string& Text);
-  TDirectDrawSurface FMeasure;  // a surface without pixels, for the canvas that measures text
   int FScroll = 0;
-  bool FDirty = true;
 };
 
 }  // namespace detail
