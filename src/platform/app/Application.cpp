@@ -245,8 +245,9 @@ void TApplication::WaitBusy(unsigned Ms) {
   PushModal(&Busy);
   const std::uint64_t End = FClock->NowMs() + Ms;
   while (!FTerminated && FClock->NowMs() < End) {
-    if (ProcessMessage()) continue;
-    if (!Idle()) continue;
+    // A frame after every message: the wait is short, and what a tick changed is seen at once.
+    const bool Handled = ProcessMessage();
+    if (!Idle() || Handled) continue;
     // A hand-stepped clock moves only when a tick moves it: nothing more to wait for.
     if (FClock->IsManual()) break;
     WaitMessageUntil(End);

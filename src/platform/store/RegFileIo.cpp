@@ -120,6 +120,8 @@ void MakeDirectories(const std::string& Dir) {
     if (Part.empty() || RegFileSys::Mkdir(Part.c_str(), 0700) == 0 || errno == EEXIST) continue;
     Fail("create the settings folder", Part, errno);
   }
+  // mkdir says EEXIST for a plain file as well.
+  if (::stat(Dir.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode)) Fail("create the settings folder", Dir, ENOTDIR);
 }
 
 void SetLockWaiter(TLockWaiter* Waiter) { InstalledWaiter = Waiter; }
