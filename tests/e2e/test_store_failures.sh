@@ -66,9 +66,11 @@ scenario() {
   # (centred on the screen) leaves in view; on its way it may be hidden by the box.
   first=$(banner_top "$(shot "$wid" "$name-behind-box-1")")
   sleep 5
-  second=$(banner_top "$(shot "$wid" "$name-behind-box-2")")
-  note "banner behind the box: row ${first:-hidden}, then row ${second:-hidden}"
-  [[ -n "$second" && "$second" -ge 18 ]] && [[ -z "$first" || "$first" -lt 18 ]] || fail "the game froze behind the box"
+  png=$(shot "$wid" "$name-behind-box-2")
+  resting=$(banner_rows "$png" | sed -n 20p)
+  note "banner behind the box: top row ${first:-hidden}, then ${resting} of row 19 covered"
+  awk -v s="$resting" 'BEGIN { exit !(s >= 0.2) }' && [[ -z "$first" || "$first" -lt 18 ]] ||
+    fail "the game froze behind the box"
   activate "$box"
   xdotool key Return
   wait_gone "$box"

@@ -86,9 +86,9 @@ void ExpectTells(const EStoreError& E, const std::string& StoreDir, int Errno) {
 }
 
 TEST_F(StoreFaults, ASaveFailingAtAnyCallLeavesTheOldOrTheNewFileAndTheEntryInTheTable) {
-  const std::string Old =
-      Header + OtherKey + HighScoreKey + "\"Count\"=\"2\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"90\"\n\"Name2\"=\"Bob\"\n" +
-      "\"Score2\"=\"40\"\n\n";
+  const std::string Old = Header + OtherKey + HighScoreKey +
+                          "\"Count\"=\"2\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"90\"\n\"Name2\"=\"Bob\"\n" +
+                          "\"Score2\"=\"40\"\n\n";
   const TEntries Expected = {{90, "Ann"}, {65, "Zed"}, {40, "Bob"}};
 
   // The faultless save: what it writes, and how many calls it makes.
@@ -141,7 +141,8 @@ TEST_F(StoreFaults, ASaveFailingAtAnyCallLeavesTheOldOrTheNewFileAndTheEntryInTh
 
 TEST_F(StoreFaults, ALoadFailingAtAnyCallNeitherLosesTheOlderEntryNorHalfMigratesIt) {
   const std::string Old = Header + OtherKey + HighScoreKey + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n";
-  const std::string New = Header + OtherKey + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n";
+  const std::string New =
+      Header + OtherKey + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n";
 
   ResetStore(Old);
   RegFileSys::ArmFault(0, 0);

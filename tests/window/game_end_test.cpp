@@ -144,15 +144,12 @@ TEST_F(GameEndStoreFailure, TheGameGoesOnThePlayerIsToldOnceAndTheEntriesWaitFor
     int Errno;
   };
   const TCase Cases[] = {
-      {"the settings folder is a plain file",
-       [this] { std::ofstream(StoreDir()) << "not a folder"; },
+      {"the settings folder is a plain file", [this] { std::ofstream(StoreDir()) << "not a folder"; },
        [this] { std::filesystem::remove(StoreDir()); }, ENOTDIR},
-      {"the settings file is a directory",
-       [this] { std::filesystem::create_directories(StorePath()); },
+      {"the settings file is a directory", [this] { std::filesystem::create_directories(StorePath()); },
        [this] { std::filesystem::remove(StorePath()); }, EISDIR},
       {"the disk is full", [] { RegFileSys::FailEvery("write", ENOSPC); }, nullptr, ENOSPC},
-      {"the file system is read-only",
-       [] { RegFileSys::FailEvery("open Brikkon.reg.lock", EROFS); }, nullptr, EROFS},
+      {"the file system is read-only", [] { RegFileSys::FailEvery("open Brikkon.reg.lock", EROFS); }, nullptr, EROFS},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Label);
@@ -210,9 +207,10 @@ TEST_F(GameEndStoreFailure, TheGameGoesOnThePlayerIsToldOnceAndTheEntriesWaitFor
 // An entry of the older layout, in a file that can be read but not written: the game starts
 // with the entry, the file keeps the old values, and the first save that works migrates them.
 TEST_F(GameEndStoreFailure, TheOlderLayoutIsTakenOverInMemoryUntilItCanBeWritten) {
-  const std::string Old = "Windows Registry Editor Version 5.00\n\n"
-                          "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n\"Name\"=\"Ann\"\n"
-                          "\"Score\"=\"120\"\n\n";
+  const std::string Old =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n\"Name\"=\"Ann\"\n"
+      "\"Score\"=\"120\"\n\n";
   WriteStore(Old);
   RegFileSys::FailEvery("rename", EROFS);
   Start();

@@ -83,7 +83,8 @@ void TErrorBoxForm::Paint(TDirectDrawSurface& Surface) {
   Canvas.Brush.Color = clBtnFace;
   int LineTop = TextRect.Top;
   for (const std::string& Line : Lines) {
-    Canvas.TextRect(Rect(TextRect.Left, LineTop, TextRect.Right, LineTop + LineHeight), TextRect.Left, LineTop + 1, Line);
+    Canvas.TextRect(Rect(TextRect.Left, LineTop, TextRect.Right, LineTop + LineHeight), TextRect.Left, LineTop + 1,
+                    Line);
     LineTop += LineHeight;
   }
   DrawButton(Surface, OkRect, "OK", true);

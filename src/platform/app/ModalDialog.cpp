@@ -37,7 +37,30 @@ TModalDialog::TModalDialog(const std::string& ACaption) {
   DXDraw.OnRestoreSurface = [this](TObject*) { FDirty = true; };
 }
 
-TModalDialog::~TModalDialog() = default;
+namespace {
+// The system window of the last dialog closed, hidden. SDL wakes a waiting loop by sending an
+// event to its newest window from whichever thread posts; a dialog window destroyed while such
+// an event is on its way makes the X library end the program. The newest window is therefore
+// never destroyed: each closed dialog's window is kept until the next one takes its place, and
+// SDL frees the last when the display goes.
+// Kept by its number and checked against the pointer before it is used: after the display has
+// gone and come back (tests) the number may name another window, and the pointer is stale.
+Uint32 ParkedId = 0;
+const SDL_Window* ParkedWindow = nullptr;
+}  // namespace
+
+TModalDialog::~TModalDialog() {
+  DXDraw.Finalize();
+  TFormNative* N = Native();
+  if (N == nullptr || N->Window == nullptr) return;
+  SDL_HideWindow(N->Window);
+  SDL_Window* Older = ParkedId != 0 ? SDL_GetWindowFromID(ParkedId) : nullptr;
+  if (Older != nullptr && Older == ParkedWindow) SDL_DestroyWindow(Older);
+  ParkedId = SDL_GetWindowID(N->Window);
+  ParkedWindow = N->Window;
+  N->Window = nullptr;
+  N->WindowID = 0;
+}
 
 int TModalDialog::TextWidth(const std::string& Text) {
   TCanvas& Canvas = FMeasure.Canvas();

@@ -40,7 +40,8 @@ class TRegIniFile {
   ~TRegIniFile();  // closes unless a Close failed; a failure to commit is swallowed here only
 
   // Commits the pending writes and deletes in one atomic replacement; raises EStoreError when the
-  // file cannot be written (they then stay pending; the file is the old one, or the new one when only its flush failed). Calling it again with nothing pending does nothing.
+  // file cannot be written (they then stay pending; the file is the old one, or the new one when only its flush
+  // failed). Calling it again with nothing pending does nothing.
   void Close();
 
   std::int32_t ReadInteger(const std::string& Section, const std::string& Ident, std::int32_t Default);
