@@ -65,7 +65,7 @@ scenario() {
   # The banner goes on sliding behind the box down to its rest on rows 18 and 19, which the box
   # (centred on the screen) leaves in view; on its way it may be hidden by the box.
   first=$(banner_top "$(shot "$wid" "$name-behind-box-1")")
-  sleep 5
+  sleep 8
   png=$(shot "$wid" "$name-behind-box-2")
   resting=$(banner_rows "$png" | sed -n 20p)
   note "banner behind the box: top row ${first:-hidden}, then ${resting} of row 19 covered"
