@@ -26,5 +26,5 @@ int main() {
 
   App->Run();
   delete Form;
-  return 0;
+  return App->ExitCode;
 }

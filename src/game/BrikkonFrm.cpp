@@ -48,10 +48,13 @@ TBrikkonForm::~TBrikkonForm() { Destroy(); }
 void TBrikkonForm::Destroy() {
   if (FDestroyed) return;
   FDestroyed = true;
+  // What cannot be saved on the way out is said on standard error, and the program's exit
+  // code tells that not everything was stored.
   try {
     WriteOptions();
   } catch (const std::exception& E) {
     std::fprintf(stderr, "brikkon: the options could not be saved: %s\n", E.what());
+    if (Application != nullptr) Application->ExitCode = 1;
   }
   if (Application != nullptr && Application->MainForm == this) Application->OnIdle = nullptr;
 
@@ -72,9 +75,26 @@ void TBrikkonForm::Destroy() {
   // The engine goes without firing any event.
   delete Game;
   Game = nullptr;
-  // The table writes itself back when it holds something the store does not.
+  // The table is written back when it holds something the store does not.
+  if (HighScoreTable != nullptr) {
+    try {
+      HighScoreTable->Save();
+    } catch (const std::exception& E) {
+      std::fprintf(stderr, "brikkon: the high scores could not be saved: %s\n", E.what());
+      if (Application != nullptr) Application->ExitCode = 1;
+    }
+  }
   delete HighScoreTable;
   HighScoreTable = nullptr;
+}
+
+// Once per reason: a store that stays unwritable would otherwise bring the same box after
+// every qualifying game.
+void TBrikkonForm::TellStoreFailure(const EStoreError& E) {
+  const std::string Reason = E.Path + '\n' + std::to_string(E.Errno);
+  if (Reason == FToldStoreFailure) return;
+  FToldStoreFailure = Reason;
+  Application->ShowException(E);
 }
 
 void TBrikkonForm::AppIdle(TObject* /*Sender*/, bool& Done) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "ActnList.h"
 #include "BrikkonCtrl.h"
@@ -13,6 +14,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "RedrawSet.h"
+#include "RegStoreError.h"
 
 // The one engine of the run, created and freed by the window.
 extern TBrikkon* Game;
@@ -101,6 +103,7 @@ class TBrikkonForm : public TDXForm {
   void FallBackToWindow();
   void MakePalette();
   void Destroy();
+  void TellStoreFailure(const EStoreError& E);
 
   void DrawMenu();
   void DrawBoard();
@@ -110,4 +113,5 @@ class TBrikkonForm : public TDXForm {
   void DrawHighScores();
 
   bool FDestroyed = false;
+  std::string FToldStoreFailure;  // the last store failure the player was shown
 };

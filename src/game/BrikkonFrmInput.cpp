@@ -144,7 +144,12 @@ void TBrikkonForm::GameEnded(TBrikkon* /*Sender*/) {
   if (HighScoreTable->IsHighScore(Game->Score)) {
     // Cancel gives the empty name: the score is entered either way.
     const std::string Name = InputBox("You have a high score !?", "Enter your name:", "");
-    HighScoreTable->Add(Game->Score, Name);
+    try {
+      HighScoreTable->Add(Game->Score, Name);
+    } catch (const EStoreError& E) {
+      // The entry stays in the table and goes with the next save that works; the game goes on.
+      TellStoreFailure(E);
+    }
   }
   // The game is over, so this moves the banner one row down.
   DXTimerTimer(nullptr);

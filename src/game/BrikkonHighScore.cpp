@@ -14,41 +14,41 @@ constexpr std::int32_t MaxEntries = 10;
 }  // namespace
 
 TBrikkonHighScore::TBrikkonHighScore() {
-  TRegIniFile Reg(StoreKey);
-  // A stored count outside 0..10 cannot describe this table: the nearest count that can is used.
-  Count = std::clamp(Reg.ReadInteger(Section, "Count", 0), 0, MaxEntries);
-  for (int I = 1; I <= Count; ++I) {
-    Names[I] = Reg.ReadString(Section, Format("Name%d", I), "");
-    Scores[I] = Reg.ReadInteger(Section, Format("Score%d", I), 0);
-  }
-  if (Count == 0) {
-    // The older layout held a single entry in "Name" and "Score".
-    Names[1] = Reg.ReadString(Section, "Name", "");
-    Scores[1] = Reg.ReadInteger(Section, "Score", 0);
-    if (Scores[1] != 0) {
-      Count = 1;
-      Modified = true;
-      // Written in the current layout in the same session that deletes the old values, so the
-      // entry is in the store whatever happens to this process later.
-      Reg.WriteInteger(Section, "Count", Count);
-      Reg.WriteString(Section, "Name1", Names[1]);
-      Reg.WriteInteger(Section, "Score1", Scores[1]);
-    } else {
-      Names[1].clear();  // entries above Count stay empty
+  {
+    TRegIniFile Reg(StoreKey);
+    // A stored count outside 0..10 cannot describe this table: the nearest count that can is used.
+    Count = std::clamp(Reg.ReadInteger(Section, "Count", 0), 0, MaxEntries);
+    for (int I = 1; I <= Count; ++I) {
+      Names[I] = Reg.ReadString(Section, Format("Name%d", I), "");
+      Scores[I] = Reg.ReadInteger(Section, Format("Score%d", I), 0);
     }
-    Reg.DeleteKey(Section, "Name");
-    Reg.DeleteKey(Section, "Score");
+    if (Count == 0) {
+      // The older layout held a single entry in "Name" and "Score".
+      Names[1] = Reg.ReadString(Section, "Name", "");
+      Scores[1] = Reg.ReadInteger(Section, "Score", 0);
+      FOlderLayoutStored = Reg.ValueExists(Section, "Name") || Reg.ValueExists(Section, "Score");
+      if (Scores[1] != 0) {
+        Count = 1;
+        Modified = true;
+      } else {
+        Names[1].clear();  // entries above Count stay empty
+      }
+    }
   }
-  Reg.Close();
-  Modified = false;  // whatever was taken over is now stored
+  if (!Unsaved()) return;
+  try {
+    Save();
+  } catch (const EStoreError&) {
+    // A store that cannot be written must not keep the game from starting. The entry taken
+    // over is in the table; the old values stay in the file until a save works.
+  }
 }
 
 TBrikkonHighScore::~TBrikkonHighScore() {
-  if (!Modified) return;
   try {
     Save();
   } catch (...) {
-    // Nothing can be reported from here; the entries added during this run stay unsaved.
+    // Nothing can be reported from here; the window saves and reports before it frees the table.
   }
 }
 
@@ -74,12 +74,22 @@ void TBrikkonHighScore::Add(std::int32_t Score, const std::string& Name) {
 }
 
 void TBrikkonHighScore::Save() {
+  if (!Unsaved()) return;
   TRegIniFile Reg(StoreKey);
-  Reg.WriteInteger(Section, "Count", Count);
-  for (int I = 1; I <= Count; ++I) {
-    Reg.WriteString(Section, Format("Name%d", I), GetName(I));
-    Reg.WriteInteger(Section, Format("Score%d", I), GetScore(I));
+  if (Modified) {
+    Reg.WriteInteger(Section, "Count", Count);
+    for (int I = 1; I <= Count; ++I) {
+      Reg.WriteString(Section, Format("Name%d", I), GetName(I));
+      Reg.WriteInteger(Section, Format("Score%d", I), GetScore(I));
+    }
+  }
+  // Deleted only together with the writing of the entry taken over from them: one replacement
+  // of the file does both, or neither.
+  if (FOlderLayoutStored) {
+    Reg.DeleteKey(Section, "Name");
+    Reg.DeleteKey(Section, "Score");
   }
   Reg.Close();
   Modified = false;
+  FOlderLayoutStored = false;
 }

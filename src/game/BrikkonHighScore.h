@@ -10,25 +10,32 @@ class TBrikkonHighScore {
  private:
   std::array<std::int32_t, 11> Scores{};  // 1-based, best first; [0] unused
   std::array<std::string, 11> Names;      // Names[i] belongs to Scores[i]
+  bool FOlderLayoutStored = false;        // "Name" and "Score" are still to be deleted from the store
 
  public:
   std::int32_t Count = 0;  // valid entries, 0 to 10
   bool Modified = false;   // the table holds something the store does not
 
   // Loads the table. An entry of the older single-entry layout ("Name", "Score") is taken over
-  // and written at once in the current layout before the old values are deleted.
+  // and written at once in the current layout, in the same write that deletes the old values.
+  // When the store cannot be written that waits, with the old values left in the file, until
+  // the first save that works. Raises EStoreError only when the file cannot be read.
   TBrikkonHighScore();
-  // Writes the table when it holds something not yet stored; never throws.
+  // Saves what is not stored yet; never throws.
   virtual ~TBrikkonHighScore();
 
   std::int32_t GetScore(int Index) const;
   std::string GetName(int Index) const;
   bool IsHighScore(std::int32_t Score) const;
-  // Enters Score below every entry with an equal or higher score and writes the table at once.
+  // Enters Score below every entry with an equal or higher score and saves the table at once.
   // Raises Exception when the table is full and Score does not beat its tenth entry (the table
-  // is then unchanged), and when the store cannot be written (the entry is then kept and
-  // written again at the latest by the destructor).
+  // is then unchanged). Raises EStoreError when the store cannot be written: the entry is then
+  // in the table all the same, Modified stays true, and the next save that works stores it.
   void Add(std::int32_t Score, const std::string& Name);
-  // Writes "Count" and the entries 1 to Count; Modified becomes false. Deletes nothing.
+  // Writes what the store lacks: "Count" and the entries 1 to Count when Modified, and the
+  // deletion of the older layout's values when that is still to do. Does nothing when nothing
+  // is. Raises EStoreError when the store cannot be written; nothing is then taken as stored.
   void Save();
+  // True when Save has something to write.
+  bool Unsaved() const { return Modified || FOlderLayoutStored; }
 };

@@ -130,16 +130,14 @@ wait_window() {
   fail "no window named '$name' within ${limit}s; named windows:"$'\n'"$(xwininfo -root -tree | grep -v 'has no name')"
 }
 
-# wait_message_box [SECONDS]: prints the id of a mapped error box. The game's error boxes
-# carry the game's title but, unlike its windows, no window class.
+# wait_message_box [SECONDS]: prints the id of a mapped error box: a window titled as the
+# game, held above the game window (transient for it) as its dialogs are.
 wait_message_box() {
-  local end=$((SECONDS + ${1:-15})) line id
+  local end=$((SECONDS + ${1:-15})) id
   while ((SECONDS < end)); do
-    while IFS= read -r line; do
-      [[ "$line" =~ ^\ *(0x[0-9a-f]+)\ \".*\":\ \(\)\ \  ]] || continue
-      id=${BASH_REMATCH[1]}
-      xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && { echo "$id"; return 0; }
-    done < <(xwininfo -root -tree 2>/dev/null)
+    for id in $(viewable_windows | awk '{ id = $1; $1 = ""; $2 = ""; sub(/^  /, ""); if ($0 == "Brikkon") print id }'); do
+      xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && { echo "$id"; return 0; }
+    done
     game_running || fail "the game ended while waiting for an error box"
     sleep 0.05
   done

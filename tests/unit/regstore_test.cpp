@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "RegFileFormat.h"
+#include "RegFileSys.h"
 #include "RegIniFile.h"
 #include "SysUtils.h"
 #include "store_test_dir.h"
@@ -408,8 +410,10 @@ TEST_F(TRegStoreTest, AFileThatIsNotUnderstoodIsCopiedAsideAndKept) {
 }
 
 TEST_F(TRegStoreTest, AFileThatCannotBeReadIsAnError) {
-  std::filesystem::create_directories(StorePath());  // a directory where the file should be
-  EXPECT_THROW(TRegIniFile Reg(Key), Exception);
+  WriteStoreFile(Header);
+  RegFileSys::FailEvery("read", EIO);
+  EXPECT_THROW(TRegIniFile Reg(Key), EStoreError);
+  RegFileSys::Disarm();
 }
 
 TEST_F(TRegStoreTest, AStoreFileThatIsALinkIsUpdatedThroughTheLink) {

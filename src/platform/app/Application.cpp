@@ -14,7 +14,9 @@
 #include "DXDraws.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "RegFileIo.h"
 #include "SysUtils.h"
+#include "detail/ErrorBoxForm.h"
 #include "detail/FormNative.h"
 #include "detail/GameControllers.h"
 #include "detail/KeyMap.h"
@@ -28,6 +30,21 @@ std::mutex PostedLock;
 std::vector<std::function<void()>> Posted;
 // The event that wakes a sleeping loop for them; 0 while no application exists.
 std::atomic<Uint32> PostedWakeEvent{0};
+
+// A settings file locked by another copy of the game is waited for on the application's clock,
+// with the loop going on meanwhile, so the window does not freeze during the wait.
+class TLoopLockWaiter final : public RegFileIo::TLockWaiter {
+ public:
+  std::uint64_t NowMs() override { return Application != nullptr ? Application->Clock().NowMs() : SDL_GetTicks64(); }
+  void Pause(unsigned Ms) override {
+    if (Application != nullptr) {
+      Application->WaitBusy(Ms);
+    } else {
+      SDL_Delay(Ms);
+    }
+  }
+};
+TLoopLockWaiter LoopLockWaiter;
 
 }  // namespace
 
@@ -65,6 +82,7 @@ TApplication::TApplication()
   static const Uint32 WakeEvent = SDL_RegisterEvents(1);
   if (WakeEvent != static_cast<Uint32>(-1)) PostedWakeEvent = WakeEvent;
   Application = this;
+  RegFileIo::SetLockWaiter(&LoopLockWaiter);
 }
 
 TApplication::~TApplication() {
@@ -80,7 +98,10 @@ TApplication::~TApplication() {
   MainForm = nullptr;
   FFocusedForm = nullptr;
   FControllers->Stop();
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    RegFileIo::SetLockWaiter(nullptr);
+  }
   PostedWakeEvent = 0;
   {
     std::lock_guard<std::mutex> Lock(PostedLock);
@@ -162,7 +183,9 @@ bool TApplication::Idle() {
   return Done;
 }
 
-void TApplication::WaitMessage() {
+void TApplication::WaitMessage() { WaitMessageUntil(0); }
+
+void TApplication::WaitMessageUntil(std::uint64_t Limit) {
   // The first frame is out by the time the loop first sleeps.
   FControllers->Start(FClock->NowMs());
   // A hand-stepped clock never reaches a deadline by itself: waiting for it would hang.
@@ -170,7 +193,7 @@ void TApplication::WaitMessage() {
     SDL_PumpEvents();
     return;
   }
-  std::uint64_t Next = 0;
+  std::uint64_t Next = Limit;
   for (const TTimer* Timer : FTimers) {
     const std::uint64_t Deadline = Timer->Deadline();
     if (Deadline != 0 && (Next == 0 || Deadline < Next)) Next = Deadline;
@@ -194,8 +217,51 @@ void TApplication::ShowException(const std::exception& E) {
     OnShowException(Message);
     return;
   }
-  SDL_Window* Parent = (MainForm != nullptr && MainForm->Native() != nullptr) ? MainForm->Native()->Window : nullptr;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Message.c_str(), Parent);
+  ShowErrorBox(Message);
+}
+
+void TApplication::ShowErrorBox(const std::string& Message) {
+  // The box runs the loop, and the loop may fail again (an idle handler that fails on every
+  // pass): one box at a time, the rest is on standard error already.
+  if (FErrorBoxOpen) return;
+  // A form under construction has no handlers in place yet for the ticks the box's loop would
+  // deliver: its box waits for the loop to run.
+  if (FBuildingForms > 0) {
+    Post([Message] {
+      if (Application != nullptr) Application->ShowErrorBox(Message);
+    });
+    return;
+  }
+  FErrorBoxOpen = true;
+  try {
+    detail::ShowErrorBox(Title, Message);
+  } catch (const std::exception&) {
+    // No window can be made (no display left): the message went to standard error.
+  }
+  FErrorBoxOpen = false;
+}
+
+void TApplication::WaitBusy(unsigned Ms) {
+  // Before the main window is up and after the loop has ended there are no frames to keep
+  // coming, and handlers that a tick would reach may be half built or gone.
+  if (MainForm == nullptr || !MainForm->Showing() || FTerminated) {
+    SDL_Delay(Ms);
+    return;
+  }
+  // An invisible modal form: every window is disabled, so keys, clicks and close boxes are
+  // dropped, as behind a dialog.
+  TDXForm Busy;
+  PushModal(&Busy);
+  const std::uint64_t End = FClock->NowMs() + Ms;
+  while (!FTerminated && FClock->NowMs() < End) {
+    // A frame after every message: the wait is short, and what a tick changed is seen at once.
+    const bool Handled = ProcessMessage();
+    if (!Idle() || Handled) continue;
+    // A hand-stepped clock moves only when a tick moves it: nothing more to wait for.
+    if (FClock->IsManual()) break;
+    WaitMessageUntil(End);
+  }
+  // Busy leaves the modal list as it goes.
 }
 
 void TApplication::AddTimer(TTimer* Timer) {

@@ -40,6 +40,9 @@ class TApplication : public TObject {
   TIdleEvent OnIdle;
   TDXForm* MainForm = nullptr;
   std::string Title = "Brikkon";
+  // What the process is to return when it ends: set to non-zero by whatever fails on the way
+  // out (settings that could not be saved), so a failure is not reported as success.
+  int ExitCode = 0;
 
   // The clock the loop and its timers read; the application does not own a replacement.
   TClock& Clock() const { return *FClock; }
@@ -62,13 +65,22 @@ class TApplication : public TObject {
   bool Idle();
   // Sleeps until a message arrives or the next timer is due (returns at once on a manual clock).
   void WaitMessage();
+  // As WaitMessage, but no later than the clock's Limit (0: no limit).
+  void WaitMessageUntil(std::uint64_t Limit);
+  // Lets about Ms milliseconds pass while the program is busy (waiting for the settings file):
+  // with the main window up, the loop goes on meanwhile with every window disabled, so ticks
+  // and frames go on and keys and clicks are dropped; otherwise a plain sleep.
+  void WaitBusy(unsigned Ms);
   // Has Call run on the main thread as a message of its own, ahead of the system's events;
   // a loop asleep in WaitMessage wakes for it. Safe from any thread (a sound ending on the
   // audio thread posts here). Calls still waiting when the application goes are dropped.
   static void Post(std::function<void()> Call);
 
-  // The error box for an exception that escaped a handler.
+  // The error box for an exception that escaped a handler: the message on standard error,
+  // then in the program's own error box (a modal window with its nested loop). Raised while a
+  // form is being built, the box comes up once the loop runs.
   void ShowException(const std::exception& E);
+  void ShowErrorBox(const std::string& Message);
   // Replaces the error box (tests record the messages instead).
   std::function<void(const std::string& Message)> OnShowException;
 
@@ -94,7 +106,15 @@ class TApplication : public TObject {
   // exception passes on.
   template <typename TForm>
   TForm* CreateForm() {
-    std::unique_ptr<TForm> Form(new TForm());
+    ++FBuildingForms;
+    std::unique_ptr<TForm> Form;
+    try {
+      Form.reset(new TForm());
+    } catch (...) {
+      --FBuildingForms;
+      throw;
+    }
+    --FBuildingForms;
     if (MainForm == nullptr) MainForm = Form.get();
     try {
       Form->AfterConstruction();
@@ -115,6 +135,8 @@ class TApplication : public TObject {
   TSystemClock FSystemClock;
   TClock* FClock = &FSystemClock;
   bool FTerminated = false;
+  int FBuildingForms = 0;
+  bool FErrorBoxOpen = false;
   std::vector<TTimer*> FTimers;
   std::vector<TDXForm*> FForms;
   std::vector<TDXForm*> FModalForms;

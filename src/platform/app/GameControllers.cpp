@@ -221,14 +221,4 @@ std::uint64_t TGameControllers::Deadline(bool Focused) const {
   return Next;
 }
 
-void TakeControllerAsDialog(TDXForm& Dialog) {
-  Dialog.OnControllerButton = [&Dialog](TObject* /*Sender*/, TControllerButton Button) {
-    if (Button == TControllerButton::cbA) {
-      Dialog.ModalResult = mrOk;
-    } else if (Button == TControllerButton::cbB) {
-      Dialog.Close();
-    }
-  };
-}
-
 }  // namespace detail

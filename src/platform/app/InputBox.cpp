@@ -1,7 +1,5 @@
-// The modal text prompt: a small window of its own, centred on the screen and modal for
-// the main window, drawn with the same surface and canvas as the game. It runs a nested
-// message loop, so the game's timer and idle drawing go on behind it while the loop
-// drops the game window's keys and clicks.
+// The modal text prompt, a dialog of the program's own (detail/ModalDialog.h): a prompt, a
+// one-line edit field, "OK" and "Cancel".
 #include "Dialogs.h"
 
 #include <SDL.h>
@@ -10,8 +8,6 @@
 
 #include "Keys.h"
 #include "SysUtils.h"
-#include "detail/FormNative.h"
-#include "detail/GameControllers.h"
 #include "detail/InputBoxForm.h"
 #include "detail/SurfaceNative.h"
 
@@ -20,40 +16,9 @@ TInputBoxHook InputBoxHook;
 namespace detail {
 namespace {
 
-constexpr int FontHeight = 16;  // one line of text, in pixels
-constexpr int Margin = 10;
 constexpr int MinClientWidth = 320;
 constexpr int MaxClientWidth = 640;
-constexpr int ButtonWidth = 80;
-constexpr int ButtonHeight = 26;
-constexpr int ButtonGap = 8;
 constexpr int EditPadding = 3;  // between the field's inner edge and its text
-
-constexpr TColor clBtnShadow = RGBColor(128, 128, 128);
-constexpr TColor clBtnHighlight = RGBColor(255, 255, 255);
-constexpr TColor cl3DLight = RGBColor(223, 223, 223);
-constexpr TColor cl3DDkShadow = RGBColor(64, 64, 64);
-
-void Fill(TDirectDrawSurface& Surface, const TRect& Rect, TColor Color) {
-  SDL_Surface* Native = SdlSurfaceOf(Surface);
-  if (Native == nullptr) return;
-  const auto R = static_cast<Uint8>(Color & 0xFF);
-  const auto G = static_cast<Uint8>((Color >> 8) & 0xFF);
-  const auto B = static_cast<Uint8>((Color >> 16) & 0xFF);
-  Surface.FillRect(Rect, SDL_MapRGB(Native->format, R, G, B));
-}
-
-// A one-pixel frame: TopLeft along the top and left edges, BottomRight along the others.
-void Frame(TDirectDrawSurface& Surface, const TRect& R, TColor TopLeft, TColor BottomRight) {
-  Fill(Surface, Rect(R.Left, R.Top, R.Right, R.Top + 1), TopLeft);
-  Fill(Surface, Rect(R.Left, R.Top, R.Left + 1, R.Bottom), TopLeft);
-  Fill(Surface, Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom), BottomRight);
-  Fill(Surface, Rect(R.Right - 1, R.Top, R.Right, R.Bottom), BottomRight);
-}
-
-TRect Inflate(const TRect& R, int By) { return Rect(R.Left - By, R.Top - By, R.Right + By, R.Bottom + By); }
-
-bool Contains(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
 // The first Count characters of a UTF-8 text (all of it when it has fewer).
 std::string FirstCharacters(const std::string& Text, std::size_t Count) {
@@ -68,27 +33,20 @@ std::string FirstCharacters(const std::string& Text, std::size_t Count) {
 }  // namespace
 
 TInputBoxForm::TInputBoxForm(const std::string& ACaption, const std::string& APrompt, const std::string& ADefault)
-    : Prompt(APrompt) {
-  Caption = ACaption;
-  Position_ScreenCenter = true;
-  SetBorderStyle(TBorderStyle::bsDialog);
+    : TModalDialog(ACaption), Prompt(APrompt) {
   Edit.SetText(ADefault);
-  DXDraw.Color = clBtnFace;
-  DXDraw.OnInitializeSurface = [this](TObject*) { FDirty = true; };
-  DXDraw.OnRestoreSurface = [this](TObject*) { FDirty = true; };
   DXDraw.OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) { MouseDown(X, Y); };
   OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState Shift) { KeyDown(Key, Shift); };
-  TakeControllerAsDialog(*this);
   OnTextInput = [this](const std::string& Text) {
     // What an input method commits ends its composition.
     Composition.clear();
     Edit.Insert(Text);
-    FDirty = true;
+    Invalidate();
   };
   OnTextEditing = [this](const std::string& Text, int Cursor) {
     Composition = Text;
     FCompositionCursor = static_cast<std::size_t>(std::max(Cursor, 0));
-    FDirty = true;
+    Invalidate();
   };
 
   // The field is as wide as the prompt needs, within reason; the buttons sit centred below.
@@ -106,47 +64,14 @@ TInputBoxForm::TInputBoxForm(const std::string& ACaption, const std::string& APr
 
 TInputBoxForm::~TInputBoxForm() = default;
 
-int TInputBoxForm::TextWidth(const std::string& Text) {
-  TCanvas& Canvas = FMeasure.Canvas();
-  Canvas.Font.Height = FontHeight;
-  return Canvas.TextWidth(Text);
+// Text input is on only while the prompt is open; the input method's candidates are placed at
+// the caret when the field is drawn.
+void TInputBoxForm::ModalStarted() {
+  CaretRect = TRect{};
+  SDL_StartTextInput();
 }
 
-TModalResult TInputBoxForm::ShowModal() {
-  HandleNeeded();
-  SDL_Window* Window = Native()->Window;
-  TDXForm* Owner = Application->MainForm;
-  SDL_Window* OwnerWindow = (Owner != nullptr && Owner != this) ? Owner->Native()->Window : nullptr;
-  if (OwnerWindow != nullptr) SDL_SetWindowModalFor(Window, OwnerWindow);
-
-  // Whatever way the loop ends, the prompt stops being modal and text input goes off.
-  struct TModalGuard {
-    TDXForm* Form;
-    explicit TModalGuard(TDXForm* AForm) : Form(AForm) {
-      Application->PushModal(Form);
-      SDL_StartTextInput();
-    }
-    ~TModalGuard() {
-      SDL_StopTextInput();
-      Application->PopModal();
-    }
-  } Guard(this);
-  ModalResult = mrNone;
-  Show();
-  SDL_RaiseWindow(Window);
-  while (ModalResult == mrNone && !Application->Terminated()) {
-    if (FDirty) Draw();
-    Application->HandleMessage();
-    // Some window managers hand the focus back to the main window right after a new window
-    // maps, and a click on the disabled main window takes it too: the prompt comes back on top.
-    if (OwnerWindow != nullptr && Owner->Focused() && !Focused()) {
-      SDL_RaiseWindow(Window);
-      SDL_SetWindowInputFocus(Window);
-    }
-  }
-  SDL_HideWindow(Window);
-  return ModalResult == mrOk ? mrOk : mrCancel;
-}
+void TInputBoxForm::ModalEnded() { SDL_StopTextInput(); }
 
 void TInputBoxForm::KeyDown(std::uint16_t Key, TShiftState Shift) {
   // While an input method composes, keys that reach the window are its own (Enter commits the
@@ -154,8 +79,8 @@ void TInputBoxForm::KeyDown(std::uint16_t Key, TShiftState Shift) {
   if (!Composition.empty()) return;
   const TShiftState Mods = Shift & (ssShift | ssCtrl | ssAlt);
   switch (Key) {
-    case VK_RETURN: ModalResult = mrOk; return;
-    case VK_ESCAPE: ModalResult = mrCancel; return;
+    case VK_RETURN: Accept(); return;
+    case VK_ESCAPE: Cancel(); return;
     case VK_BACK: Edit.Backspace(); break;
     case VK_DELETE: Edit.Delete(); break;
     case VK_LEFT: Edit.Left(); break;
@@ -170,7 +95,7 @@ void TInputBoxForm::KeyDown(std::uint16_t Key, TShiftState Shift) {
       break;
     default: return;
   }
-  FDirty = true;
+  Invalidate();
 }
 
 void TInputBoxForm::Paste() {
@@ -185,12 +110,12 @@ void TInputBoxForm::Paste() {
 
 void TInputBoxForm::MouseDown(int X, int Y) {
   if (Contains(OkRect, X, Y)) {
-    ModalResult = mrOk;
+    Accept();
   } else if (Contains(CancelRect, X, Y)) {
-    ModalResult = mrCancel;
+    Cancel();
   } else if (Contains(EditRect, X, Y)) {
     SetCaretFromX(X);
-    FDirty = true;
+    Invalidate();
   }
 }
 
@@ -220,30 +145,7 @@ void TInputBoxForm::PlaceCandidates(const TRect& Caret) {
   SDL_SetTextInputRect(&Area);
 }
 
-void TInputBoxForm::DrawButton(TDirectDrawSurface& Surface, const TRect& R, const std::string& ButtonCaption,
-                               bool Default) {
-  TRect Face = R;
-  if (Default) {
-    Frame(Surface, Face, clBlack, clBlack);
-    Face = Inflate(Face, -1);
-  }
-  Frame(Surface, Face, clBtnHighlight, clBlack);
-  Frame(Surface, Inflate(Face, -1), cl3DLight, clBtnShadow);
-  const TRect Inner = Inflate(Face, -2);
-  TCanvas& Canvas = Surface.Canvas();
-  Canvas.Brush.Color = clBtnFace;
-  Canvas.Font.Color = clBlack;
-  Canvas.Font.Height = FontHeight;
-  const int TextX = Inner.Left + (Inner.Width() - Canvas.TextWidth(ButtonCaption)) / 2;
-  const int TextY = Inner.Top + (Inner.Height() - FontHeight) / 2;
-  Canvas.TextRect(Inner, TextX, TextY, ButtonCaption);
-}
-
-void TInputBoxForm::Draw() {
-  if (!DXDraw.CanDraw()) return;
-  TDirectDrawSurface& Surface = *DXDraw.Surface();
-  FDirty = false;
-  Fill(Surface, Rect(0, 0, Surface.Width(), Surface.Height()), clBtnFace);
+void TInputBoxForm::Paint(TDirectDrawSurface& Surface) {
   TCanvas& Canvas = Surface.Canvas();
   Canvas.Font.Height = FontHeight;
   Canvas.Font.Color = clBlack;
@@ -273,16 +175,14 @@ void TInputBoxForm::Draw() {
     const int From = std::max(TextLeft + CompositionX, Inner.Left);
     const int To = std::min(TextLeft + TextWidth(Before + Composition), Inner.Right);
     const int Under = std::min(TextTop + FontHeight, Inner.Bottom - 1);
-    Fill(Surface, Rect(From, Under, std::max(From, To), Under + 1), clBlack);
+    FillRect(Surface, Rect(From, Under, std::max(From, To), Under + 1), clBlack);
   }
   const int Caret = std::clamp(TextLeft + CaretX, Inner.Left + 1, Inner.Right - 2);
-  Fill(Surface, Rect(Caret, TextTop, Caret + 1, TextTop + FontHeight), clBlack);
+  FillRect(Surface, Rect(Caret, TextTop, Caret + 1, TextTop + FontHeight), clBlack);
   PlaceCandidates(Rect(Caret, TextTop, Caret + 1, TextTop + FontHeight));
 
   DrawButton(Surface, OkRect, "OK", true);
   DrawButton(Surface, CancelRect, "Cancel", false);
-  Canvas.Release();
-  DXDraw.Flip();
 }
 
 }  // namespace detail

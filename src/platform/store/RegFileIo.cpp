@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
+#include "RegFileSys.h"
 #include "SysUtils.h"
 
 namespace RegFileIo {
@@ -18,7 +21,7 @@ namespace RegFileIo {
 namespace {
 
 [[noreturn]] void Fail(const char* What, const std::string& Path, int Error) {
-  throw Exception(Format("Cannot %s '%s': %s", What, Path.c_str(), std::strerror(Error)));
+  throw EStoreError(Format("Cannot %s '%s': %s", What, Path.c_str(), std::strerror(Error)), Path, Error);
 }
 
 std::string DirectoryOf(const std::string& Path) {
@@ -31,7 +34,7 @@ std::string DirectoryOf(const std::string& Path) {
 // Returns 0 or the error number.
 int WriteAll(int Fd, std::string_view Bytes) {
   while (!Bytes.empty()) {
-    const ssize_t Done = ::write(Fd, Bytes.data(), Bytes.size());
+    const ssize_t Done = RegFileSys::Write(Fd, Bytes.data(), Bytes.size());
     if (Done < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -41,73 +44,118 @@ int WriteAll(int Fd, std::string_view Bytes) {
   return 0;
 }
 
-// Writes a new file (O_EXCL) and flushes it to disk. Returns 0 or the error number.
+// Writes a new file (O_EXCL) and flushes it to disk. Returns 0 or the error number; on an error
+// after the file came into being, it is removed again.
 int WriteNewFile(const std::string& Path, std::string_view Bytes, mode_t Mode) {
-  const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int Fd = RegFileSys::Open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (Fd < 0) return errno;
-  int Error = ::fchmod(Fd, Mode) == 0 ? 0 : errno;
+  int Error = RegFileSys::Fchmod(Fd, Mode) == 0 ? 0 : errno;
   if (Error == 0) Error = WriteAll(Fd, Bytes);
-  if (Error == 0 && ::fsync(Fd) != 0) Error = errno;
-  if (::close(Fd) != 0 && Error == 0 && errno != EINTR) Error = errno;
+  if (Error == 0 && RegFileSys::Fsync(Fd) != 0) Error = errno;
+  // A close that fails may have lost written data (network file systems report late).
+  if (RegFileSys::Close(Fd) != 0 && Error == 0 && errno != EINTR) Error = errno;
+  if (Error != 0) RegFileSys::Unlink(Path.c_str());
   return Error;
 }
 
-// A rename is only durable once its directory is flushed. The rename has already happened
-// here, so a directory that cannot be flushed (some file systems refuse) is not an error.
-void SyncDirectory(const std::string& Dir) {
-  const int Fd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) return;
-  ::fsync(Fd);
-  ::close(Fd);
+// A rename is only durable once its directory is flushed. Returns 0 or the error number; file
+// systems that cannot flush a directory at all (EINVAL) are not in error.
+int SyncDirectory(const std::string& Dir) {
+  const int Fd = RegFileSys::Open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return errno;
+  int Error = RegFileSys::Fsync(Fd) == 0 ? 0 : errno;
+  if (Error == EINVAL || Error == ENOTSUP) Error = 0;
+  RegFileSys::Close(Fd);
+  return Error;
 }
+
+class TSleepingWaiter final : public TLockWaiter {
+ public:
+  std::uint64_t NowMs() override {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+  }
+  void Pause(unsigned Ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
+};
+
+TLockWaiter* InstalledWaiter = nullptr;
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& Path, std::string& Bytes) {
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadWholeFile(const std::string& Path, std::string& Bytes, bool FolderKnown) {
+  Bytes.clear();
+  const int Fd = RegFileSys::Open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
+    if (errno == ENOENT || (errno == ENOTDIR && !FolderKnown)) return false;
     Fail("read the settings file", Path, errno);
   }
-  Bytes.clear();
   char Buffer[65536];
   while (true) {
-    const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
+    const ssize_t Got = RegFileSys::Read(Fd, Buffer, sizeof Buffer);
     if (Got == 0) break;
     if (Got < 0) {
       if (errno == EINTR) continue;
       const int Error = errno;
-      ::close(Fd);
+      RegFileSys::Close(Fd);
+      Bytes.clear();
+      // A directory where the file belongs holds no settings: nothing to lose by reading none.
+      // Writing will fail, and say so.
+      if (Error == EISDIR) return false;
       Fail("read the settings file", Path, Error);
     }
     Bytes.append(Buffer, static_cast<std::size_t>(Got));
   }
-  ::close(Fd);
+  RegFileSys::Close(Fd);
   return true;
 }
 
 void MakeDirectories(const std::string& Dir) {
+  struct stat Info {};
+  if (::stat(Dir.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) return;
   std::size_t Pos = 0;
   while (Pos != std::string::npos) {
     Pos = Dir.find('/', Pos + 1);
     const std::string Part = Dir.substr(0, Pos);
-    if (Part.empty() || ::mkdir(Part.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    Fail("create the settings directory", Part, errno);
+    if (Part.empty() || RegFileSys::Mkdir(Part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    Fail("create the settings folder", Part, errno);
   }
+  // mkdir says EEXIST for a plain file as well.
+  if (::stat(Dir.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode)) Fail("create the settings folder", Dir, ENOTDIR);
 }
 
+void SetLockWaiter(TLockWaiter* Waiter) { InstalledWaiter = Waiter; }
+
 TFileLock::TFileLock(const std::string& LockPath) {
-  Fd = ::open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  Fd = RegFileSys::Open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (Fd < 0) Fail("lock the settings file", LockPath, errno);
-  while (::flock(Fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
+  static TSleepingWaiter Sleeping;
+  TLockWaiter& Waiter = InstalledWaiter != nullptr ? *InstalledWaiter : Sleeping;
+  std::uint64_t Deadline = 0;
+  // However the installed waiter counts time, a wait never outlasts this in real time.
+  const std::uint64_t RealDeadline = Sleeping.NowMs() + 5 * LockTimeoutMs;
+  while (RegFileSys::Flock(Fd, LOCK_EX | LOCK_NB) != 0) {
     const int Error = errno;
-    ::close(Fd);
+    if (Error == EINTR) continue;
+    if (Error == EWOULDBLOCK) {
+      const std::uint64_t Now = Waiter.NowMs();
+      if (Deadline == 0) Deadline = Now + LockTimeoutMs;
+      if (Now < Deadline && Sleeping.NowMs() < RealDeadline) {
+        Waiter.Pause(LockRetryMs);
+        continue;
+      }
+      RegFileSys::Close(Fd);
+      throw EStoreError(Format("Cannot lock the settings file '%s': another program has held it for more than %u "
+                               "seconds",
+                               LockPath.c_str(), LockTimeoutMs / 1000),
+                        LockPath, Error);
+    }
+    RegFileSys::Close(Fd);
     Fail("lock the settings file", LockPath, Error);
   }
 }
 
-TFileLock::~TFileLock() { ::close(Fd); }  // closing releases the lock
+TFileLock::~TFileLock() { RegFileSys::Close(Fd); }  // closing releases the lock
 
 void ReplaceFile(const std::string& Path, std::string_view Bytes) {
   std::string Target = Path;
@@ -119,21 +167,19 @@ void ReplaceFile(const std::string& Path, std::string_view Bytes) {
     }
   }
   mode_t Mode = 0600;
-  if (::stat(Target.c_str(), &Info) == 0) Mode = Info.st_mode & 07777;
+  if (::stat(Target.c_str(), &Info) == 0 && S_ISREG(Info.st_mode)) Mode = Info.st_mode & 07777;
 
   const std::string Temp = Target + ".tmp";
-  if (::unlink(Temp.c_str()) != 0 && errno != ENOENT)
+  if (RegFileSys::Unlink(Temp.c_str()) != 0 && errno != ENOENT)
     Fail("write the settings file", Temp, errno);  // left by a writer that died
-  if (const int Error = WriteNewFile(Temp, Bytes, Mode); Error != 0) {
-    ::unlink(Temp.c_str());
-    Fail("write the settings file", Temp, Error);
-  }
-  if (::rename(Temp.c_str(), Target.c_str()) != 0) {
+  if (const int Error = WriteNewFile(Temp, Bytes, Mode); Error != 0) Fail("write the settings file", Target, Error);
+  if (RegFileSys::Rename(Temp.c_str(), Target.c_str()) != 0) {
     const int Error = errno;
-    ::unlink(Temp.c_str());
+    RegFileSys::Unlink(Temp.c_str());
     Fail("replace the settings file", Target, Error);
   }
-  SyncDirectory(DirectoryOf(Target));
+  if (const int Error = SyncDirectory(DirectoryOf(Target)); Error != 0)
+    Fail("flush the folder of the settings file", Target, Error);
 }
 
 std::string CopyAside(const std::string& Path, std::string_view Bytes) {
@@ -147,11 +193,9 @@ std::string CopyAside(const std::string& Path, std::string_view Bytes) {
     std::string Name = Attempt == 1 ? Base : Base + "-" + std::to_string(Attempt);
     const int Error = WriteNewFile(Name, Bytes, 0600);
     if (Error == EEXIST) continue;
-    if (Error != 0) {
-      ::unlink(Name.c_str());
-      Fail("keep a copy of the settings file", Path, Error);
-    }
-    SyncDirectory(DirectoryOf(Name));
+    if (Error != 0) Fail("keep a copy of the settings file", Path, Error);
+    if (const int DirError = SyncDirectory(DirectoryOf(Name)); DirError != 0)
+      Fail("keep a copy of the settings file", Path, DirError);
     return Name;
   }
   Fail("keep a copy of the settings file", Path, EEXIST);

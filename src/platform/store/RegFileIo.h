@@ -1,22 +1,45 @@
 // File operations of the settings store: reading the file, the writers' lock, and the atomic
 // replacement that leaves either the old or the new file whatever instant the process dies at.
-// Every failure raises Exception with the path and the system's reason.
+// Every failure raises EStoreError with the path and the system's reason. Every system call
+// goes through RegFileSys, where tests can make it fail.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "RegStoreError.h"
+
 namespace RegFileIo {
 
-// Reads the whole file into Bytes. Returns false when it does not exist (also when a directory
-// on its way is missing).
-bool ReadWholeFile(const std::string& Path, std::string& Bytes);
+// Reads the whole file into Bytes. Returns false when there is nothing to read: no file, or a
+// directory in its place; with FolderKnown false also a folder on the way that is missing or
+// is a file. A writer that has just made sure of the folder passes true: any other failure to
+// open then raises, as taking the file for missing would write a new one over it.
+bool ReadWholeFile(const std::string& Path, std::string& Bytes, bool FolderKnown = false);
 
 // Creates Dir and its missing parents (mode 0700, as for a private configuration directory).
 void MakeDirectories(const std::string& Dir);
 
+// How a writer passes the time while another program holds the lock. The game installs one
+// that keeps its clock ticking and its window drawing; without one, a plain sleep.
+class TLockWaiter {
+ public:
+  virtual ~TLockWaiter() = default;
+  virtual std::uint64_t NowMs() = 0;
+  // Lets about Ms milliseconds pass.
+  virtual void Pause(unsigned Ms) = 0;
+};
+void SetLockWaiter(TLockWaiter* Waiter);  // nullptr: the steady clock and a plain sleep
+
+// How long a writer waits for the lock before giving up, and how often it tries meanwhile.
+inline constexpr unsigned LockTimeoutMs = 2000;
+inline constexpr unsigned LockRetryMs = 20;
+
 // An exclusive flock on a lock file of its own, held for the object's lifetime. The lock file
-// is never removed: removing it would let two writers lock two different files.
+// is never removed: removing it would let two writers lock two different files. The system
+// drops the lock of a process that dies, so a killed writer never leaves a stale lock; one
+// that is stuck holding it makes the wait end after LockTimeoutMs.
 class TFileLock {
  public:
   explicit TFileLock(const std::string& LockPath);
@@ -30,7 +53,9 @@ class TFileLock {
 
 // Writes Bytes to "<Path>.tmp", flushes it to disk, renames it over Path and flushes the
 // directory. When Path is a symbolic link, the file it points to is replaced instead. The
-// caller holds the lock, so the temporary name is its own.
+// caller holds the lock, so the temporary name is its own. On failure the temporary file is
+// gone and Path is untouched, unless only the flush of the directory failed: the new file is
+// then in place but may not survive a power cut, and that is reported too.
 void ReplaceFile(const std::string& Path, std::string_view Bytes);
 
 // Keeps Bytes as "<Path>.unreadable-YYYYMMDD-HHMMSS" (a number added when taken); returns the name.

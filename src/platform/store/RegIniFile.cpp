@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ struct TChange {
   std::string Name;
   bool Delete = false;
   std::string Text;
+  // A delete of a value the session did not see: applied when the session writes anyway (the
+  // file may hold it by then), but no reason by itself to write.
+  bool OnlyAlong = false;
 };
 
 }  // namespace
@@ -60,6 +64,7 @@ struct TRegIniFile::TImpl {
   std::string KeyPath;  // full path, from the hive
   RegFormat::TRegDocument Document;
   std::vector<TChange> Pending;
+  bool CloseFailed = false;
 
   std::string SectionPath(const std::string& Section) const {
     return Section.empty() ? KeyPath : KeyPath + "\\" + Section;
@@ -89,7 +94,7 @@ struct TRegIniFile::TImpl {
     RegFileIo::MakeDirectories(Directory);
     RegFileIo::TFileLock Lock(FilePath + ".lock");
     std::string Bytes;
-    const bool Exists = RegFileIo::ReadWholeFile(FilePath, Bytes);
+    const bool Exists = RegFileIo::ReadWholeFile(FilePath, Bytes, true);
     RegFormat::TRegDocument Fresh = RegFormat::TRegDocument::Parse(Bytes);
     bool Changed = false;
     for (const TChange& Change : Pending) {
@@ -119,6 +124,9 @@ TRegIniFile::TRegIniFile(const std::string& KeyPath) : Impl(std::make_unique<TIm
 }
 
 TRegIniFile::~TRegIniFile() {
+  // After a failed Close the caller knows; trying again unasked could store what it was told
+  // was not stored.
+  if (Impl->CloseFailed) return;
   try {
     Close();
   } catch (...) {
@@ -127,7 +135,17 @@ TRegIniFile::~TRegIniFile() {
 }
 
 void TRegIniFile::Close() {
-  if (!Impl->Pending.empty()) Impl->Commit();
+  if (std::all_of(Impl->Pending.begin(), Impl->Pending.end(), [](const TChange& C) { return C.OnlyAlong; })) {
+    Impl->Pending.clear();
+    return;
+  }
+  Impl->CloseFailed = true;
+  Impl->Commit();
+  Impl->CloseFailed = false;
+}
+
+bool TRegIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
+  return Impl->Document.Find(Impl->SectionPath(Section), Ident, nullptr) != RegFormat::TFound::Missing;
 }
 
 std::int32_t TRegIniFile::ReadInteger(const std::string& Section, const std::string& Ident, std::int32_t Default) {
@@ -159,9 +177,9 @@ void TRegIniFile::WriteString(const std::string& Section, const std::string& Ide
 }
 
 void TRegIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
-  // A value the session does not see is not there: nothing to record.
   const std::string Path = Impl->SectionPath(Section);
-  if (Impl->Document.Remove(Path, Ident)) Impl->Pending.push_back({Path, Ident, true, {}});
+  const bool Seen = Impl->Document.Remove(Path, Ident);
+  Impl->Pending.push_back({Path, Ident, true, {}, !Seen});
 }
 
 std::string TRegIniFile::StoreFilePath() {

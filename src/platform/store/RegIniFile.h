@@ -30,15 +30,18 @@
 #include <memory>
 #include <string>
 
+#include "RegStoreError.h"
+
 class TRegIniFile {
  public:
-  // Opens the key under the current user, e.g. "Software\\Velmoc\\Brikkon". Raises Exception
-  // when the file exists but cannot be read.
+  // Opens the key under the current user, e.g. "Software\\Velmoc\\Brikkon". Raises EStoreError
+  // when the file exists but cannot be read (a directory in its place reads as no file).
   explicit TRegIniFile(const std::string& KeyPath);
-  ~TRegIniFile();  // closes; a failure to commit is swallowed here only
+  ~TRegIniFile();  // closes unless a Close failed; a failure to commit is swallowed here only
 
-  // Commits the pending writes and deletes in one atomic replacement; raises Exception on failure
-  // (they then stay pending). Calling it again with nothing pending does nothing.
+  // Commits the pending writes and deletes in one atomic replacement; raises EStoreError when the
+  // file cannot be written (they then stay pending; the file is the old one, or the new one when only its flush
+  // failed). Calling it again with nothing pending does nothing.
   void Close();
 
   std::int32_t ReadInteger(const std::string& Section, const std::string& Ident, std::int32_t Default);
@@ -48,6 +51,8 @@ class TRegIniFile {
   void WriteBool(const std::string& Section, const std::string& Ident, bool Value);
   void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
   void DeleteKey(const std::string& Section, const std::string& Ident);  // an absent value is no error
+  // True when the value is there, whatever its type.
+  bool ValueExists(const std::string& Section, const std::string& Ident) const;
 
   // $XDG_CONFIG_HOME/Velmoc/Brikkon.reg; ~/.config/Velmoc/Brikkon.reg when the variable is unset
   // or not an absolute path.

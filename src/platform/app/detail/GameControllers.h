@@ -75,8 +75,4 @@ class TGameControllers {
   std::map<std::int32_t, std::unique_ptr<TController>> FControllers;  // by SDL's instance id
 };
 
-// A dialog answers a controller as it answers Enter and Esc: A confirms (mrOk), B cancels as
-// its close box does; nothing else does anything. Every modal dialog opts in with this call.
-void TakeControllerAsDialog(TDXForm& Dialog);
-
 }  // namespace detail

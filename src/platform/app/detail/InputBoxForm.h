@@ -4,24 +4,18 @@
 
 #include <string>
 
-#include "DXDraws.h"
-#include "../Forms.h"
 #include "EditText.h"
+#include "ModalDialog.h"
 
 namespace detail {
 
 inline constexpr std::size_t InputBoxMaxLength = 255;
 
-class TInputBoxForm : public TDXForm {
+class TInputBoxForm : public TModalDialog {
  public:
   TInputBoxForm(const std::string& ACaption, const std::string& APrompt, const std::string& ADefault);
   ~TInputBoxForm() override;
 
-  // Shows the prompt modal for the main window and runs the nested loop until OK or
-  // Cancel (or the application ends: Cancel).
-  TModalResult ShowModal();
-
-  TDXDraw DXDraw{*this};
   TEditText Edit{InputBoxMaxLength};
   // What an input method is composing, shown at the caret until it is committed.
   std::string Composition;
@@ -39,15 +33,13 @@ class TInputBoxForm : public TDXForm {
   void KeyDown(std::uint16_t Key, TShiftState Shift);
   void MouseDown(int X, int Y);
   void Paste();
-  void Draw();
-  void DrawButton(TDirectDrawSurface& Surface, const TRect& Rect, const std::string& Caption, bool Default);
+  void Paint(TDirectDrawSurface& Surface) override;
+  void ModalStarted() override;
+  void ModalEnded() override;
   void SetCaretFromX(int X);
   void PlaceCandidates(const TRect& Caret);
-  int TextWidth(const std::string& Text);
-  TDirectDrawSurface FMeasure;  // a surface without pixels, for the canvas that measures text
   int FScroll = 0;
   std::size_t FCompositionCursor = 0;
-  bool FDirty = true;
 };
 
 }  // namespace detail
