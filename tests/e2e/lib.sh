@@ -248,6 +248,38 @@ press() {
   xdotool key --delay "${KEY_DELAY:-40}" "$@"
 }
 
+# wait_size WID W H [X Y]: waits until the window's client area has that size (and place).
+wait_size() {
+  local end=$((SECONDS + 10))
+  while ((SECONDS < end)); do
+    geometry "$1"
+    [[ "$WIN_W" == "$2" && "$WIN_H" == "$3" && (-z "${4:-}" || ("$WIN_X" == "$4" && "$WIN_Y" == "$5")) ]] && return 0
+    sleep 0.1
+  done
+  fail "the window is ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y, not $2x$3${4:+ at $4,$5}"
+}
+
+# The caption of the name prompt that a qualifying game ends with.
+PROMPT='You have a high score !?'
+
+# drop_to_prompt WID: holds Down in the game window until the name prompt appears (a game that
+# scores any points qualifies for the empty table) and prints the prompt's window id.
+drop_to_prompt() {
+  local wid=$1 prompt="" end
+  activate "$wid"
+  xdotool keydown Down
+  end=$((SECONDS + 40))
+  while ((SECONDS < end)); do
+    prompt=$(find_window "$PROMPT")
+    [[ -n "$prompt" ]] && break
+    game_running || fail "the game ended while blocks were dropped"
+    sleep 0.2
+  done
+  xdotool keyup Down
+  [[ -n "$prompt" ]] || fail "no window titled '$PROMPT' within 40s"
+  echo "$prompt"
+}
+
 # close_window WID: Alt+F4, the window manager's close, then waits for the game to end
 # (EXIT_CODE). Openbox re-grabs its keys when the focus moves, so a key pressed right
 # after the window was activated can slip past it to the game: wait a little first, and

@@ -13,17 +13,6 @@ start_x
 WINDOW_W=536
 WINDOW_H=348
 
-# wait_size WID W H [X Y]: waits until the window's client area has that size (and place).
-wait_size() {
-  local end=$((SECONDS + 10))
-  while ((SECONDS < end)); do
-    geometry "$1"
-    [[ "$WIN_W" == "$2" && "$WIN_H" == "$3" && (-z "${4:-}" || ("$WIN_X" == "$4" && "$WIN_Y" == "$5")) ]] && return 0
-    sleep 0.1
-  done
-  fail "the window is ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y, not $2x$3${4:+ at $4,$5}"
-}
-
 # full_screen WID NAME: the window covers the screen, the state says so, and a frame shows
 # the board where the layout for the screen's size puts it.
 full_screen() {

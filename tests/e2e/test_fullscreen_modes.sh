@@ -16,17 +16,6 @@ expect_mode 1920x1080
 WINDOW_W=536
 WINDOW_H=348
 
-# wait_size WID W H [X Y]: waits until the window's client area has that size (and place).
-wait_size() {
-  local end=$((SECONDS + 10))
-  while ((SECONDS < end)); do
-    geometry "$1"
-    [[ "$WIN_W" == "$2" && "$WIN_H" == "$3" && (-z "${4:-}" || ("$WIN_X" == "$4" && "$WIN_Y" == "$5")) ]] && return 0
-    sleep 0.1
-  done
-  fail "the window is ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y, not $2x$3${4:+ at $4,$5}"
-}
-
 # scaled_layout: C, BL and BT of the 640x480 page as the screen shows it, at 2 and centred.
 FACTOR=2
 PAGE_X=$(((1920 - 2 * 640) / 2))
@@ -111,20 +100,8 @@ shot "$wid" back >/dev/null
 note "the name prompt above the full-screen window"
 press "$wid" F4
 full_screen "$wid" before-prompt
-PROMPT='You have a high score !?'
 press "$wid" m o x t u l
-activate "$wid"
-xdotool keydown Down
-prompt=""
-end=$((SECONDS + 40))
-while ((SECONDS < end)); do
-  prompt=$(find_window "$PROMPT")
-  [[ -n "$prompt" ]] && break
-  game_running || fail "the game ended while blocks were dropped"
-  sleep 0.2
-done
-xdotool keyup Down
-[[ -n "$prompt" ]] || fail "no window titled '$PROMPT' within 40s"
+prompt=$(drop_to_prompt "$wid")
 sleep 0.5
 geometry "$prompt"
 note "prompt ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y"

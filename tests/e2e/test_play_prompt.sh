@@ -9,7 +9,6 @@
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 layout 536 348
-PROMPT='You have a high score !?'
 NAME='O'"'"'Neil "Q" [x]\y'
 
 start_game
@@ -22,18 +21,7 @@ png=$(shot "$wid" score-10)
   fail "M O X T U L did not add points: the score still has one digit"
 
 note "blocks dropped to the end of the game"
-activate "$wid"
-xdotool keydown Down
-prompt=""
-end=$((SECONDS + 40))
-while ((SECONDS < end)); do
-  prompt=$(find_window "$PROMPT")
-  [[ -n "$prompt" ]] && break
-  game_running || fail "the game ended while blocks were dropped"
-  sleep 0.2
-done
-xdotool keyup Down
-[[ -n "$prompt" ]] || fail "no window titled '$PROMPT' within 40s"
+prompt=$(drop_to_prompt "$wid")
 geometry "$prompt"
 note "prompt $prompt: ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y on a ${SCR_W}x$SCR_H screen"
 ((${WIN_X} + WIN_W / 2 - SCR_W / 2 <= 20 && SCR_W / 2 - WIN_X - WIN_W / 2 <= 20)) || fail "the prompt is not centred across"

@@ -11,7 +11,6 @@
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 layout 536 348
-PROMPT='You have a high score !?'
 CONFIG=$XDG_CONFIG_HOME/Velmoc
 RO_MOUNT=""
 
@@ -26,21 +25,10 @@ trap 'undo_read_only; cleanup' EXIT
 # play_to_prompt WID: adds 10 points (M O X T U L), then drops blocks until the name prompt
 # shows; prints the prompt's id.
 play_to_prompt() {
-  local wid=$1 prompt="" end
+  local wid=$1
   press "$wid" m o x t u l
   sleep 0.3
-  activate "$wid"
-  xdotool keydown Down
-  end=$((SECONDS + 40))
-  while ((SECONDS < end)); do
-    prompt=$(find_window "$PROMPT")
-    [[ -n "$prompt" ]] && break
-    game_running || fail "the game ended while blocks were dropped"
-    sleep 0.2
-  done
-  xdotool keyup Down
-  [[ -n "$prompt" ]] || fail "no window titled '$PROMPT' within 40s"
-  echo "$prompt"
+  drop_to_prompt "$wid"
 }
 
 # scenario NAME REASON: the game run against the broken store set up by the caller.
