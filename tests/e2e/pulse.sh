@@ -70,7 +70,14 @@ record_start() {
   env $(pulse_env) parec -d out.monitor --raw --format=s16le --rate=$SOUND_RATE --channels=1 \
     --latency-msec=20 >"$1" 2>"$E2E_DIR/parec.log" &
   RECORD_PID=$!
-  sleep 0.3  # the recording stream is connected before the game starts
+  # The game starts only once the recording runs (the monitor of a null sink delivers silence
+  # from the moment the stream is connected), so no sound can begin before it is recorded.
+  local end=$((SECONDS + 15))
+  while (($(stat -c %s "$1" 2>/dev/null || echo 0) < SOUND_RATE / 10)); do
+    kill -0 "$RECORD_PID" 2>/dev/null || fail "parec ended: $(cat "$E2E_DIR/parec.log")"
+    ((SECONDS < end)) || fail "parec recorded nothing within 15 s"
+    sleep 0.05
+  done
 }
 record_stop() {
   [[ -n "$RECORD_PID" ]] || return 0

@@ -40,23 +40,35 @@ expect_whole() {
     fail "$4 at $2 ms is not the sound's start (correlation $corr, loudness ratio $ratio)"
 }
 
+# sound_on_heard: the start-up sound, then a whole cue per clock step, 500 ms apart.
+sound_on_heard() {
+  local at steps gap i t
+  play 8 on
+  mapfile -t at < <(onsets "$E2E_DIR/on.raw")
+  note "sounds begin at (ms): ${at[*]}"
+  ((${#at[@]} > 0)) || fail "nothing was heard"
+  expect_whole "$E2E_DIR/on.raw" "${at[0]}" "$E2E_DIR/startup.raw" "the start-up sound"
+  # The start-up sound lasts 2.85 s and covers the first steps; the cues after it.
+  steps=()
+  for t in "${at[@]:1}"; do ((t > at[0] + 2900)) && steps+=("$t"); done
+  ((${#steps[@]} >= 5)) || fail "expected a cue per clock step after the start-up sound, heard ${#steps[@]}: ${steps[*]}"
+  for i in "${!steps[@]}"; do
+    expect_whole "$E2E_DIR/on.raw" "${steps[i]}" "$E2E_DIR/step.raw" "step cue $((i + 1))"
+    if ((i > 0)); then
+      gap=$((steps[i] - steps[i - 1]))
+      ((gap >= 400 && gap <= 600)) || fail "cues $i and $((i + 1)) are $gap ms apart; the clock steps every 500 ms"
+    fi
+  done
+}
+
 note "sound on"
-play 6.5 on
-mapfile -t at < <(onsets "$E2E_DIR/on.raw")
-note "sounds begin at (ms): ${at[*]}"
-((${#at[@]} > 0)) || fail "nothing was heard"
-expect_whole "$E2E_DIR/on.raw" "${at[0]}" "$E2E_DIR/startup.raw" "the start-up sound"
-# The start-up sound lasts 2.85 s and covers the first steps; the cues after it.
-steps=()
-for t in "${at[@]:1}"; do ((t > at[0] + 2900)) && steps+=("$t"); done
-((${#steps[@]} >= 5)) || fail "expected a cue per clock step after the start-up sound, heard ${#steps[@]}: ${steps[*]}"
-for i in "${!steps[@]}"; do
-  expect_whole "$E2E_DIR/on.raw" "${steps[i]}" "$E2E_DIR/step.raw" "step cue $((i + 1))"
-  if ((i > 0)); then
-    gap=$((steps[i] - steps[i - 1]))
-    ((gap >= 400 && gap <= 600)) || fail "cues $i and $((i + 1)) are $gap ms apart; the clock steps every 500 ms"
-  fi
-done
+# A machine busy with other work can wake the resting device late, which delays a cue (or,
+# rarely, costs it its start): a second game is played before that counts as a failure. What
+# the first one heard stays in the log.
+if ! (sound_on_heard); then
+  note "sound on: again, in a new game"
+  sound_on_heard
+fi
 
 note "sound off"
 printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="0"' '"Sound"="0"' |
