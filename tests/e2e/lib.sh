@@ -54,15 +54,23 @@ trap cleanup EXIT
 
 # start_x [WIDTHxHEIGHT]: a 24-bit Xvfb screen (colours exact) and openbox.
 start_x() {
-  local size=${1:-1024x768} i
+  local size=${1:-1024x768}
+  start_x_server "$E2E_DIR/xvfb.log" Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp
+}
+
+# start_x_server LOG COMMAND...: an X server that writes its display number to descriptor 3,
+# with openbox on it; sets DISPLAY, SCR_W and SCR_H (XVFB_PID, WM_PID for stop_x).
+start_x_server() {
+  local log=$1 i
+  shift
   stop_x
   : >"$E2E_DIR/display"
   exec 3>"$E2E_DIR/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >"$E2E_DIR/xvfb.log" 2>&1 &
+  "$@" >"$log" 2>&1 &
   XVFB_PID=$!
   exec 3>&-
   for i in $(seq 200); do [[ -s "$E2E_DIR/display" ]] && break; sleep 0.05; done
-  [[ -s "$E2E_DIR/display" ]] || fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+  [[ -s "$E2E_DIR/display" ]] || fail "$1 did not start: $(tail -n 20 "$log")"
   export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
   WM_PID=$!

@@ -7,26 +7,13 @@ XORG_DUMMY_CONF="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg-dummy.conf"
 # start_xorg_dummy: the server on a free display, its log in the scratch directory, openbox on
 # it; sets DISPLAY, SCR_W and SCR_H. lib.sh stops the server with its own (XVFB_PID).
 start_xorg_dummy() {
-  local i
   if [[ $(id -u) -ne 0 ]]; then
     echo "SKIP: Xorg with a configuration file of the test's own needs root"
     exit 77
   fi
   command -v Xorg >/dev/null || fail "Xorg is not installed (xserver-xorg-core, xserver-xorg-video-dummy)"
-  stop_x
-  : >"$E2E_DIR/display"
-  exec 3>"$E2E_DIR/display"
-  Xorg -displayfd 3 -config "$XORG_DUMMY_CONF" -logfile "$E2E_DIR/xorg.log" -nolisten tcp -noreset \
-    >"$E2E_DIR/xorg.out" 2>&1 &
-  XVFB_PID=$!
-  exec 3>&-
-  for i in $(seq 200); do [[ -s "$E2E_DIR/display" ]] && break; sleep 0.05; done
-  [[ -s "$E2E_DIR/display" ]] || fail "Xorg did not start: $(tail -n 20 "$E2E_DIR/xorg.out")"
-  export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
-  openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-  WM_PID=$!
-  wait_wm_ready
-  read -r SCR_W SCR_H < <(xwininfo -root | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
+  start_x_server "$E2E_DIR/xorg.out" Xorg -displayfd 3 -config "$XORG_DUMMY_CONF" -logfile "$E2E_DIR/xorg.log" \
+    -nolisten tcp -noreset
 }
 
 # screen_mode: the mode the monitor runs at now, as xrandr reads it ("1920x1080").

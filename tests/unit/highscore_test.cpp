@@ -11,6 +11,7 @@
 #include "BrikkonHighScore.h"
 #include "RegIniFile.h"
 #include "SysUtils.h"
+#include "highscore_entries.h"
 #include "store_test_dir.h"
 
 namespace {
@@ -18,21 +19,6 @@ namespace {
 const std::string Key = "Software\\Velmoc\\Brikkon";
 const std::string Header = "Windows Registry Editor Version 5.00\n\n";
 const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
-
-struct TEntry {
-  std::int32_t Score;
-  std::string Name;
-  bool operator==(const TEntry&) const = default;
-};
-using TEntries = std::vector<TEntry>;
-
-void PrintTo(const TEntry& E, std::ostream* Os) { *Os << '(' << E.Score << ", \"" << E.Name << "\")"; }
-
-TEntries EntriesOf(const TBrikkonHighScore& Table) {
-  TEntries Entries;
-  for (int I = 1; I <= Table.Count; ++I) Entries.push_back({Table.GetScore(I), Table.GetName(I)});
-  return Entries;
-}
 
 // What the store holds, read the way the table reads it.
 TEntries StoredEntries() {

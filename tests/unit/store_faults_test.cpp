@@ -20,6 +20,7 @@
 #include "RegFileSys.h"
 #include "RegIniFile.h"
 #include "SysUtils.h"
+#include "highscore_entries.h"
 #include "store_test_dir.h"
 
 namespace {
@@ -30,21 +31,6 @@ const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\
 const std::string OtherKey = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Keep\"=\"me\"\n\n";
 
 const int Errnos[] = {EIO, ENOSPC, EACCES, EROFS, ENOTDIR};
-
-struct TEntry {
-  std::int32_t Score;
-  std::string Name;
-  bool operator==(const TEntry&) const = default;
-};
-using TEntries = std::vector<TEntry>;
-
-void PrintTo(const TEntry& E, std::ostream* Os) { *Os << '(' << E.Score << ", \"" << E.Name << "\")"; }
-
-TEntries EntriesOf(const TBrikkonHighScore& Table) {
-  TEntries Entries;
-  for (int I = 1; I <= Table.Count; ++I) Entries.push_back({Table.GetScore(I), Table.GetName(I)});
-  return Entries;
-}
 
 class StoreFaults : public TStoreDirTest {
  protected:
