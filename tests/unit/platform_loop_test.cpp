@@ -26,10 +26,12 @@ class TEventPusher {
           std::unique_lock<std::mutex> Lock(FMutex);
           FWake.wait_for(Lock, Delay, [this] { return FCancelled; });
           if (FCancelled) return;
+          // Marked before the push: the loop may wake and look at the mark before this
+          // thread runs again.
+          Pushed = true;
           SDL_Event Event{};
           Event.type = SDL_USEREVENT;
           SDL_PushEvent(&Event);
-          Pushed = true;
         }) {}
   ~TEventPusher() {
     {

@@ -348,7 +348,13 @@ TShiftState MouseShiftState(std::uint8_t Pressed) {
 
 bool TApplication::DispatchOneEvent() {
   SDL_Event Event;
-  if (SDL_PollEvent(&Event) == 0) return false;
+  // SDL ends each poll cycle at a marker of its own, queued when events are gathered. An event
+  // pushed from another thread just after the gathering queues behind the marker: the first
+  // poll then reports nothing although the wait saw the event. One more poll takes it.
+  if (SDL_PollEvent(&Event) == 0 &&
+      (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE || SDL_PollEvent(&Event) == 0)) {
+    return false;
+  }
   TDXForm* const Modal = ModalForm();
   TDXForm* const InputForm = Modal != nullptr ? Modal : MainForm;
   // While a modal form is open every other form is disabled: SDL still delivers its keys
