@@ -86,6 +86,8 @@ void TBrikkonForm::LoadFormResource() {
     Item.MaxPlayingCount = 0;
   }
 
-  // Once everything is read: the sound device opens in shared mode and the sounds are decoded.
-  if (DXSound->AutoInitialize) DXSound->Initialize();
+  // Once everything is read: the sound device opens in shared mode and the sounds are decoded,
+  // when the loop first goes idle, so the window and its first frame need not wait for the
+  // sound server; the start-up sound is heard from its start once the device is open.
+  if (DXSound->AutoInitialize) DXSound->InitializeWhenIdle();
 }

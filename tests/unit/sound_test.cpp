@@ -314,6 +314,38 @@ TEST_F(SoundTest, ADeviceRestsThroughSilenceAroundASoundAndWakesInTimeForIt) {
   EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003);
 }
 
+// The game's start: the device opens only once the loop goes idle, after the first frame;
+// a sound played before is heard whole from its first sample (the tone starts at once), and
+// the stop of everything before the opening leaves nothing to start.
+TEST_F(SoundTest, ASoundPlayedBeforeTheDeviceOpensWhenIdleIsHeardWholeFromItsStart) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  TApplication App;
+  RecordToDisk();
+  TDXSound Sound(Form);
+  TDXWaveList List(Sound);
+  List.Add("Startup", Wav);
+  List.Add("Other", Wav);
+  Form.NotifyFocus(true);
+  Sound.InitializeWhenIdle();
+  EXPECT_FALSE(Sound.Initialized()) << "opened before the first frame";
+  List[1].Play(false);
+  List.Stop();
+  List[0].Play(false);
+  EXPECT_EQ(List.Playing(), std::vector<int>{0}) << "a copy waiting for the device counts as playing";
+  std::this_thread::sleep_for(50ms);  // the first frame takes its time
+  App.ProcessMessages();
+  EXPECT_FALSE(Sound.Initialized()) << "messages alone open it";
+  EXPECT_TRUE(App.Idle());
+  ASSERT_TRUE(Sound.Initialized());
+  EXPECT_EQ(List.Playing(), std::vector<int>{0});
+  WaitUntilQuiet(List, &App);
+  Sound.Finalize();
+
+  const std::vector<TRun> Runs = RecordedRuns();
+  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0}));
+  EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003) << "the start was cut";
+}
+
 TEST_F(SoundTest, WithoutADeviceTheGameIsSilentAndVideoStaysUp) {
   setenv("SDL_AUDIODRIVER", "brikkon-no-such-driver", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -168,19 +168,35 @@ void TApplication::ProcessMessages() {
 
 bool TApplication::Idle() {
   bool Done = true;
-  if (!OnIdle) return Done;
-  try {
-    OnIdle(this, Done);
-  } catch (const std::exception& E) {
-    // Sleeping after a failed idle pass keeps a handler that fails every time from
-    // stacking error boxes at full speed.
-    Done = true;
-    ShowException(E);
-  } catch (...) {
-    Done = true;
-    ShowException(Exception("Unknown error in the idle handler"));
+  if (OnIdle) {
+    try {
+      OnIdle(this, Done);
+    } catch (const std::exception& E) {
+      // Sleeping after a failed idle pass keeps a handler that fails every time from
+      // stacking error boxes at full speed.
+      Done = true;
+      ShowException(E);
+    } catch (...) {
+      Done = true;
+      ShowException(Exception("Unknown error in the idle handler"));
+    }
   }
+  if (Done && !FWhenIdle.empty()) RunWhenIdle();
   return Done;
+}
+
+void TApplication::RunWhenIdle() {
+  std::vector<std::function<void()>> Calls;
+  Calls.swap(FWhenIdle);
+  for (const auto& Call : Calls) {
+    try {
+      Call();
+    } catch (const std::exception& E) {
+      ShowException(E);
+    } catch (...) {
+      ShowException(Exception("Unknown error in start-up work"));
+    }
+  }
 }
 
 void TApplication::WaitMessage() { WaitMessageUntil(0); }

@@ -75,6 +75,10 @@ class TApplication : public TObject {
   // a loop asleep in WaitMessage wakes for it. Safe from any thread (a sound ending on the
   // audio thread posts here). Calls still waiting when the application goes are dropped.
   static void Post(std::function<void()> Call);
+  // Has Call run once, on the main thread, the next time the idle handler leaves Done true:
+  // the frame is on screen and the loop is about to sleep. For start-up work that the
+  // window and its first frame need not wait for (opening the sound device).
+  void WhenIdle(std::function<void()> Call) { FWhenIdle.push_back(std::move(Call)); }
 
   // The error box for an exception that escaped a handler: the message on standard error,
   // then in the program's own error box (a modal window with its nested loop). Raised while a
@@ -128,6 +132,7 @@ class TApplication : public TObject {
 
  private:
   bool RunPosted();
+  void RunWhenIdle();
   bool DispatchOneEvent();
   bool DeliverDueTimer();
   bool UpdateControllers();
@@ -137,6 +142,7 @@ class TApplication : public TObject {
   bool FTerminated = false;
   int FBuildingForms = 0;
   bool FErrorBoxOpen = false;
+  std::vector<std::function<void()>> FWhenIdle;
   std::vector<TTimer*> FTimers;
   std::vector<TDXForm*> FForms;
   std::vector<TDXForm*> FModalForms;

@@ -32,6 +32,11 @@ class TDXSound : public TObject {
   // bound to it; a failure leaves the component silent and is not reported. Does nothing
   // when the device is open already.
   void Initialize();
+  // As Initialize, but when the application's loop next goes idle (the window and its first
+  // frame are on screen by then): opening the device and decoding take tens of milliseconds
+  // through a sound server. Sounds started meanwhile keep time from their start and are
+  // heard from their first sample once the device is open. At once without an application.
+  void InitializeWhenIdle();
   // Stops every sound, releases the decoded sounds and closes the device.
   void Finalize();
   bool Initialized() const;
@@ -72,6 +77,8 @@ class TWaveCollectionItem {
   void Unload();
 
  private:
+  friend class TDXWaveList;      // binds the item to the list's sound component
+  friend struct TDXSoundNative;  // starts what was played before the device opened
   std::span<const std::uint8_t> FWavFile;
   struct TNative;
   std::unique_ptr<TNative> FNative;

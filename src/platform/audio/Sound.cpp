@@ -85,8 +85,20 @@ struct TVoice {
   }
 };
 
+// A copy played before the device opened: started with the device, from where the time
+// since AtMs has brought it, but never past the first sample that is heard.
+struct TPendingStart {
+  TWaveCollectionItem* Item = nullptr;
+  bool Looped = false;
+  int MaxPlayingCount = 0;
+  Uint64 AtMs = 0;
+};
+
 struct TDXSoundNative {
   SDL_AudioDeviceID Device = 0;
+  // Between InitializeWhenIdle and the opening.
+  bool OpenPending = false;
+  std::vector<TPendingStart> PendingStarts;
   SDL_AudioSpec Spec{};
   std::atomic<bool> Focused{false};
   // Main thread: the device is paused and this thread holds its lock.
@@ -123,7 +135,12 @@ struct TDXSoundNative {
     return static_cast<std::size_t>(Ms * static_cast<Uint64>(Spec.freq) / 1000) * Frame;
   }
   std::size_t RestLead() const { return BytesOfMs(RestLeadMs); }
-  static void Unbind(TDXWaveList& List) { List.FDXSound = nullptr; }
+  static void Unbind(TDXWaveList& List);
+  void ForgetPending(const std::function<bool(const TWaveCollectionItem*)>& Which) {
+    std::erase_if(PendingStarts, [&Which](const TPendingStart& Start) { return Which(Start.Item); });
+  }
+  // On the device just opened (resting), in the order they were played.
+  void StartPending(const std::vector<TPendingStart>& Starts);
 
   // ---- the mixing thread ----
 
@@ -248,7 +265,7 @@ struct TDXSoundNative {
   // A copy starts: at once on a running device; on a resting one it keeps time from now
   // and the device wakes in time for what it has to be heard.
   std::uint64_t Start(const TWaveCollectionItem& Item, std::shared_ptr<const TDecodedSound> Sound, bool Looped,
-                      int MaxPlayingCount) {
+                      int MaxPlayingCount, Uint64 StartedAtMs) {
     SDL_LockAudioDevice(Device);
     if (MaxPlayingCount > 0) {
       // The oldest copies of this sound give way.
@@ -267,7 +284,7 @@ struct TDXSoundNative {
     Voice.Sound = std::move(Sound);
     Voice.Looped = Looped;
     Voice.Serial = NextSerial++;
-    Voice.StartedAtMs = NowMs();
+    Voice.StartedAtMs = StartedAtMs;
     Voice.KeepingTime = Resting;
     const std::uint64_t Serial = Voice.Serial;
     Voices.push_back(std::move(Voice));
@@ -308,6 +325,9 @@ TDXSound::~TDXSound() {
 
 void TDXSound::Initialize() {
   TDXSoundNative& N = *FNative;
+  N.OpenPending = false;
+  std::vector<TPendingStart> Pending;
+  Pending.swap(N.PendingStarts);
   if (N.Open()) return;
   // Audio is a subsystem of its own, so a missing or broken device leaves the video alone.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
@@ -325,15 +345,34 @@ void TDXSound::Initialize() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  N.Focused = FOwner.Focused();
+  // The owner's focus listener has kept count since the component was made; the window's own
+  // flag may be ahead of a gain not yet dispatched.
+  if (FOwner.Focused()) N.Focused = true;
   // A device opens paused; it rests until something is to be heard.
   SDL_LockAudioDevice(N.Device);
   N.Resting = true;
   for (TDXWaveList* List : N.WaveLists) List->Restore();
+  N.StartPending(Pending);
+}
+
+void TDXSound::InitializeWhenIdle() {
+  TDXSoundNative& N = *FNative;
+  if (N.Open() || N.OpenPending) return;
+  if (Application == nullptr) {
+    Initialize();
+    return;
+  }
+  N.OpenPending = true;
+  Application->WhenIdle([this, Cell = N.Cell] {
+    // Gone, finalized or opened meanwhile: nothing left to do.
+    if (*Cell != nullptr && (*Cell)->OpenPending) Initialize();
+  });
 }
 
 void TDXSound::Finalize() {
   TDXSoundNative& N = *FNative;
+  N.OpenPending = false;
+  N.PendingStarts.clear();
   if (!N.Open()) return;
   N.CancelWake();
   Stop();
@@ -349,6 +388,7 @@ void TDXSound::Finalize() {
 bool TDXSound::Initialized() const { return FNative->Open(); }
 
 void TDXSound::Stop() {
+  FNative->PendingStarts.clear();
   FNative->StopWhere([](const TVoice&) { return true; });
 }
 
@@ -357,7 +397,20 @@ void TDXSound::Stop() {
 struct TWaveCollectionItem::TNative {
   std::shared_ptr<const TDecodedSound> Decoded;  // shared by every copy playing
   TDXSound* Sound = nullptr;                     // whose device it was decoded for
+  TDXSound* Bound = nullptr;                     // its list's sound component
 };
+
+void TDXSoundNative::Unbind(TDXWaveList& List) {
+  List.FDXSound = nullptr;
+  for (auto& Item : List.FItems) Item->FNative->Bound = nullptr;
+}
+
+void TDXSoundNative::StartPending(const std::vector<TPendingStart>& Starts) {
+  for (const TPendingStart& Pending : Starts) {
+    const auto& Decoded = Pending.Item->FNative->Decoded;
+    if (Decoded != nullptr) Start(*Pending.Item, Decoded, Pending.Looped, Pending.MaxPlayingCount, Pending.AtMs);
+  }
+}
 
 TWaveCollectionItem::TWaveCollectionItem(std::string AName, std::span<const std::uint8_t> WavFile)
     : Name(std::move(AName)), FWavFile(WavFile), FNative(std::make_unique<TNative>()) {}
@@ -433,6 +486,7 @@ void TWaveCollectionItem::Restore(TDXSound& Sound) {
 }
 
 void TWaveCollectionItem::Unload() {
+  if (FNative->Bound != nullptr) FNative->Bound->Native()->ForgetPending([this](const auto* Item) { return Item == this; });
   // Released samples stop every copy still playing them.
   if (FNative->Sound != nullptr)
     FNative->Sound->Native()->StopWhere([this](const TVoice& V) { return V.Item == this; });
@@ -442,9 +496,17 @@ void TWaveCollectionItem::Unload() {
 
 void TWaveCollectionItem::Play(bool Wait) {
   TNative& N = *FNative;
+  if (N.Decoded == nullptr && N.Bound != nullptr && N.Bound->Native()->OpenPending) {
+    if (!Wait) {
+      N.Bound->Native()->PendingStarts.push_back({this, Looped, MaxPlayingCount, NowMs()});
+      return;
+    }
+    // A start that is waited for cannot wait for the loop to go idle.
+    N.Bound->Initialize();
+  }
   if (N.Decoded == nullptr || N.Sound == nullptr || !N.Sound->Initialized()) return;
   TDXSoundNative& Device = *N.Sound->Native();
-  const std::uint64_t Serial = Device.Start(*this, N.Decoded, Looped, MaxPlayingCount);
+  const std::uint64_t Serial = Device.Start(*this, N.Decoded, Looped, MaxPlayingCount, NowMs());
   if (Wait && !Looped) {
     while (Device.Playing(Serial)) SDL_Delay(5);
   }
@@ -461,6 +523,7 @@ TDXWaveList::~TDXWaveList() {
 TWaveCollectionItem& TDXWaveList::Add(std::string Name, std::span<const std::uint8_t> WavFile) {
   FItems.push_back(std::make_unique<TWaveCollectionItem>(std::move(Name), WavFile));
   TWaveCollectionItem& Item = *FItems.back();
+  Item.FNative->Bound = FDXSound;
   if (FDXSound != nullptr) Item.Restore(*FDXSound);
   return Item;
 }
@@ -476,8 +539,13 @@ void TDXWaveList::Unload() {
 
 std::vector<int> TDXWaveList::Playing() const {
   std::vector<int> Indices;
-  if (FDXSound == nullptr || !FDXSound->Initialized()) return Indices;
+  if (FDXSound == nullptr) return Indices;
   TDXSoundNative& N = *FDXSound->Native();
+  // Played before the device opened: waiting to start with it.
+  for (const TPendingStart& Pending : N.PendingStarts)
+    for (std::size_t Index = 0; Index < FItems.size(); ++Index)
+      if (FItems[Index].get() == Pending.Item) Indices.push_back(static_cast<int>(Index));
+  if (!FDXSound->Initialized()) return Indices;
   SDL_LockAudioDevice(N.Device);
   for (const TVoice& Voice : N.Voices)
     for (std::size_t Index = 0; Index < FItems.size(); ++Index)
@@ -488,6 +556,9 @@ std::vector<int> TDXWaveList::Playing() const {
 
 void TDXWaveList::Stop() {
   if (FDXSound == nullptr) return;
+  FDXSound->Native()->ForgetPending([this](const TWaveCollectionItem* Item) {
+    return std::ranges::any_of(FItems, [Item](const auto& Own) { return Own.get() == Item; });
+  });
   FDXSound->Native()->StopWhere([this](const TVoice& Voice) {
     return std::ranges::any_of(FItems, [&Voice](const auto& Item) { return Item.get() == Voice.Item; });
   });
