@@ -21,8 +21,9 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
                clang libclang-rt-14-dev clang-format clang-tidy
                desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
-# scripts/perf.sh compares start-up with ltris and builds its X probe in C.
-perf_packages=(ltris gcc libx11-dev)
+# scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
+# traces and samples the game.
+perf_packages=(ltris gcc libx11-dev strace ltrace linux-perf)
 
 testing=""
 [[ "${1:-}" == "--test" || "${1:-}" == "--perf" ]] && testing=1

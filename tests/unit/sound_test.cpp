@@ -156,6 +156,9 @@ class SoundTest : public ::testing::Test {
     const std::vector<char> Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     std::vector<std::int16_t> Samples(Bytes.size() / 2);
     std::memcpy(Samples.data(), Bytes.data(), Samples.size() * 2);
+    // A device that goes to rest right after a sound may have written little or none of
+    // the silence after it; resting is silence, so the recording ends with some.
+    Samples.resize(Samples.size() + static_cast<std::size_t>(Rate / 100 * Channels), 0);
     return LevelRuns(Samples, Rate, Channels);
   }
 
