@@ -486,7 +486,8 @@ void TWaveCollectionItem::Restore(TDXSound& Sound) {
 }
 
 void TWaveCollectionItem::Unload() {
-  if (FNative->Bound != nullptr) FNative->Bound->Native()->ForgetPending([this](const auto* Item) { return Item == this; });
+  if (FNative->Bound != nullptr)
+    FNative->Bound->Native()->ForgetPending([this](const auto* Item) { return Item == this; });
   // Released samples stop every copy still playing them.
   if (FNative->Sound != nullptr)
     FNative->Sound->Native()->StopWhere([this](const TVoice& V) { return V.Item == this; });
