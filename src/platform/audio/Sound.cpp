@@ -258,8 +258,10 @@ struct TDXSoundNative {
     }
     Resting = false;
     RestAsked = false;
-    SDL_UnlockAudioDevice(Device);
+    // Unpaused before the thread is let go: let go first, it would hand the server a buffer
+    // of silence (and wait for it to be taken) before the first one with the sound.
     SDL_PauseAudioDevice(Device, 0);
+    SDL_UnlockAudioDevice(Device);
   }
 
   // A copy starts: at once on a running device; on a resting one it keeps time from now
