@@ -140,11 +140,15 @@ class SoundTest : public ::testing::Test {
     std::this_thread::sleep_for(100ms);
   }
 
-  // The device the component opened, the only one open.
-  static SDL_AudioDeviceID OpenDevice() {
-    for (SDL_AudioDeviceID Id = 1; Id <= 16; ++Id)
-      if (SDL_GetAudioDeviceStatus(Id) != SDL_AUDIO_STOPPED) return Id;
-    return 0;
+  // Whether Holds becomes true within Limit (looked at every millisecond).
+  template <typename TPredicate>
+  static bool Within(std::chrono::milliseconds Limit, TPredicate Holds) {
+    const auto Deadline = std::chrono::steady_clock::now() + Limit;
+    while (!Holds()) {
+      if (std::chrono::steady_clock::now() >= Deadline) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
   }
 
   // Bytes the device has written to the recording so far.
@@ -234,8 +238,6 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
 // is heard whole, from its first sample to its last, and the device rests again only
 // once the last of overlapping copies has ended.
 TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  TApplication App;  // its loop runs the look at the channels that the end of a copy asks for
   RecordToDisk();
   TDXSound Sound(Form);
   TDXWaveList List(Sound);
@@ -243,20 +245,17 @@ TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
   Form.NotifyFocus(true);
-  const SDL_AudioDeviceID Device = OpenDevice();
-  ASSERT_NE(Device, 0u);
-  EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "nothing started yet";
+  EXPECT_TRUE(Within(100ms, [&Sound] { return Sound.Resting(); })) << "nothing started yet";
 
   // One copy alone, then two overlapping, the second 0.1 s after the first.
   for (int Copies = 1; Copies <= 2; ++Copies) {
     for (int Copy = 0; Copy < Copies; ++Copy) {
       if (Copy > 0) std::this_thread::sleep_for(100ms);
       List[0].Play(false);
-      EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PLAYING) << Copies << " copies";
+      EXPECT_TRUE(Within(20ms, [&Sound] { return !Sound.Resting(); })) << Copies << " copies";
     }
-    WaitUntilQuiet(List, &App);
-    App.ProcessMessages();
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "after " << Copies << " copies";
+    WaitUntilQuiet(List);
+    EXPECT_TRUE(Within(100ms, [&Sound] { return Sound.Resting(); })) << "after " << Copies << " copies";
     const std::uintmax_t Written = RecordedBytes();
     std::this_thread::sleep_for(100ms);  // about five periods of the device
     EXPECT_EQ(RecordedBytes(), Written) << "the device's thread went on writing while resting, after " << Copies
@@ -277,8 +276,6 @@ TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
 // in time for the tone, which is heard whole, from its first sample, and rests again once
 // only silence is left.
 TEST_F(SoundTest, ADeviceRestsThroughSilenceAroundASoundAndWakesInTimeForIt) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  TApplication App;
   RecordToDisk();
   TDXSound Sound(Form);
   TDXWaveList List(Sound);
@@ -288,18 +285,15 @@ TEST_F(SoundTest, ADeviceRestsThroughSilenceAroundASoundAndWakesInTimeForIt) {
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
   Form.NotifyFocus(true);
-  const SDL_AudioDeviceID Device = OpenDevice();
-  ASSERT_NE(Device, 0u);
+  ASSERT_TRUE(Within(100ms, [&Sound] { return Sound.Resting(); }));
 
   const auto Started = std::chrono::steady_clock::now();
   List[0].Play(false);
   ASSERT_EQ(List.Playing(), std::vector<int>{0});
-  EXPECT_EQ(SDL_GetAudioDeviceStatus(Device), SDL_AUDIO_PAUSED) << "woken for the silence before the tone";
   bool Woke = false;
   bool RestedAfter = false;
   while (std::chrono::steady_clock::now() - Started < 2s && !RestedAfter) {
-    App.ProcessMessages();
-    const bool Running = SDL_GetAudioDeviceStatus(Device) == SDL_AUDIO_PLAYING;
+    const bool Running = !Sound.Resting();
     if (Running && !Woke) {
       Woke = true;
       EXPECT_GT(std::chrono::steady_clock::now() - Started, 150ms) << "woken long before the tone";

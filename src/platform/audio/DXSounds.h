@@ -3,9 +3,9 @@
 // sharing the sample data, so copies overlap without limit. With no device the game
 // is silent and nothing is reported. Sounds are muted while the game window does not
 // have the input focus. While every copy left is silent (nothing plays, or only silent
-// stretches remain before or after what is heard) the device rests, paused with its
-// thread asleep, and it wakes in time for the next sample that is heard, so no sound
-// loses its start. The mixing thread asks for a rest through TApplication::Post.
+// stretches remain before or after what is heard) the device rests, its thread asleep
+// with nothing handed to the sound server, and it wakes by itself in time for the next
+// sample that is heard, so no sound loses its start.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,8 @@ class TDXSound : public TObject {
   // Stops every sound, releases the decoded sounds and closes the device.
   void Finalize();
   bool Initialized() const;
+  // The device is open and its thread rests: nothing is to be heard soon.
+  bool Resting() const;
 
   // Stops every sound playing.
   void Stop();

@@ -1,27 +1,30 @@
 // The sound device and the sound list on SDL's own audio: each sound is decoded once per
 // opening of the device into the device format, and every start adds a voice that plays
 // a copy of it, sharing the decoded samples, so copies overlap freely. The device's thread
-// mixes the voices; the main thread starts and stops them under the device's lock.
+// mixes the voices; the main thread starts and stops them under a lock of our own.
 //
 // The game's cues are short sounds with long silent stretches around them, started a
 // few times a second. A running device costs its thread and the sound server's client
-// thread several wake-ups per buffer, so the device rests (paused, its thread parked on
-// the device's lock) whenever no voice has anything to be heard soon, and it is woken
-// a little before the first sample that is heard. While resting, voices keep time by
-// the clock and take up where the time has brought them; a voice that has not reached
-// what is heard yet never skips any of it, so no cue loses its start.
+// several wake-ups per buffer, so the device rests whenever no voice has anything to be
+// heard soon: its thread waits inside its callback, holding back the next buffer, and
+// wakes by itself a little before the first sample that is heard, or when a sound starts.
+// While resting, voices keep time by the clock and take up where the time has brought
+// them; a voice that has not reached what is heard yet never skips any of it, so no cue
+// loses its start. The main thread's loop has no part in it.
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "DXSounds.h"
-#include "ExtCtrls.h"
 #include "Forms.h"
 
 namespace {
@@ -32,10 +35,10 @@ namespace {
 constexpr int DeviceFrequency = 48000;
 constexpr int DeviceChannels = 2;
 constexpr Uint16 DeviceBufferFrames = 1024;
-// A resting device is woken this long before a voice's first sample that is heard, so the
-// first buffer it mixes (21 ms) already carries the start of the sound and a short cue is
-// over in two buffers; every buffer costs the device's thread several wake-ups from the
-// sound server. A late wake delays a sound by as much; it never cuts its start.
+// A resting device wakes this long before a voice's first sample that is heard, so the
+// first buffer it mixes already carries the start of the sound; every buffer costs the
+// device's thread wake-ups from the sound server. A late wake delays a sound by as much;
+// it never cuts its start.
 constexpr Uint64 WakeLeadMs = 10;
 // The device rests only when nothing is heard for at least this long: resting and waking
 // cost wake-ups of their own, and a device woken in time for a sound must not be sent to
@@ -101,33 +104,24 @@ struct TDXSoundNative {
   std::vector<TPendingStart> PendingStarts;
   SDL_AudioSpec Spec{};
   std::atomic<bool> Focused{false};
-  // Main thread: the device is paused and this thread holds its lock.
-  bool Resting = false;
-  // Under the device's lock.
+  // The voices and the rest, shared by the main thread and the device's thread. The device's
+  // thread rests inside its own callback, waiting on Wakeup; SDL holds the device's lock
+  // around the callback, so nothing here takes that lock.
+  mutable std::mutex Lock;
+  std::condition_variable Wakeup;
   std::vector<TVoice> Voices;
   std::uint64_t NextSerial = 1;
-  // Set by the mixing thread when it has asked the main thread for a rest, cleared by the
-  // main thread once it has looked: one request per quiet stretch.
-  std::atomic<bool> RestAsked{false};
-  // Wakes a resting device in time for the next sound; made on first use (a message timer
-  // needs the application, whose loop delivers its ticks).
-  std::unique_ptr<TTimer> WakeTimer;
+  bool Resting = false;  // the device's thread waits for the next sound to be heard
+  bool Closing = false;  // the device is being closed: its thread must not rest any more
   std::vector<TDXWaveList*> WaveLists;
   // The form keeps its focus listeners for its whole life; ours reaches the component
   // through this cell, which is emptied when the component goes.
   std::shared_ptr<TDXSoundNative*> Cell = std::make_shared<TDXSoundNative*>(this);
 
-  // The components alive, so that a call posted from another thread finds out on the
-  // main thread whether its component still exists.
-  static std::vector<TDXSoundNative*> Live;
-
-  TDXSoundNative() { Live.push_back(this); }
+  TDXSoundNative() = default;
   TDXSoundNative(const TDXSoundNative&) = delete;
   TDXSoundNative& operator=(const TDXSoundNative&) = delete;
-  ~TDXSoundNative() {
-    *Cell = nullptr;
-    std::erase(Live, this);
-  }
+  ~TDXSoundNative() { *Cell = nullptr; }
 
   bool Open() const { return Device != 0; }
   std::size_t BytesOfMs(Uint64 Ms) const {
@@ -139,15 +133,19 @@ struct TDXSoundNative {
   void ForgetPending(const std::function<bool(const TWaveCollectionItem*)>& Which) {
     std::erase_if(PendingStarts, [&Which](const TPendingStart& Start) { return Which(Start.Item); });
   }
-  // On the device just opened (resting), in the order they were played.
+  // On the device just opened, in the order they were played.
   void StartPending(const std::vector<TPendingStart>& Starts);
 
-  // ---- the mixing thread ----
+  // ---- the device's thread ----
 
   static void SDLCALL Mix(void* User, Uint8* Stream, int Length) {
     static_cast<TDXSoundNative*>(User)->MixInto(Stream, static_cast<std::size_t>(Length));
   }
   void MixInto(Uint8* Stream, std::size_t Length) {
+    std::unique_lock<std::mutex> Guard(Lock);
+    // Nothing to be heard soon: the buffer is held back, so the sound server has nothing to
+    // ask for and neither thread wakes until a sound is due.
+    if (!Closing && QuietAhead()) Rest(Guard);
     SDL_memset(Stream, Spec.silence, Length);
     // A copy started in the background plays on muted, to be heard from where it is once
     // the focus returns.
@@ -170,41 +168,44 @@ struct TDXSoundNative {
       }
     }
     std::erase_if(Voices, [](const TVoice& Voice) { return Voice.Ended(); });
-    if (QuietAhead() && !RestAsked.exchange(true)) {
-      TDXSoundNative* Self = this;
-      TApplication::Post([Self] {
-        if (std::ranges::find(Live, Self) != Live.end()) Self->RestIfQuiet();
-      });
-    }
   }
   bool QuietAhead() const {
     const std::size_t Lead = RestLead();
     return std::ranges::all_of(Voices, [Lead](const TVoice& Voice) { return Voice.QuietFor(Lead); });
   }
 
-  // ---- the main thread ----
-
-  // Parks the device's thread on the lock: a merely paused SDL device still hands the
-  // driver a buffer of silence every period. Voices still before what they have to be
-  // heard keep time by the clock; those past it have only silence left and end here.
-  void RestIfQuiet() {
-    if (!Open() || Resting) return;
-    SDL_LockAudioDevice(Device);
-    RestAsked = false;
-    if (!QuietAhead()) {
-      SDL_UnlockAudioDevice(Device);
-      return;
-    }
+  // Waits, under Guard, until a voice has something to be heard within the wake lead (or the
+  // device closes). Voices still before what they have to be heard keep time by the clock
+  // meanwhile and take up where the time has brought them, but never past the start of what
+  // is heard; those past it have only silence left and end here.
+  void Rest(std::unique_lock<std::mutex>& Guard) {
     std::erase_if(Voices, [](const TVoice& Voice) { return !Voice.Looped && Voice.Position >= Voice.Sound->HeardTo; });
-    const Uint64 Now = NowMs();
+    const Uint64 Since = NowMs();
     for (TVoice& Voice : Voices) {
       const Uint64 Elapsed = Voice.Sound->MsOf(Voice.Position);
-      Voice.StartedAtMs = Now > Elapsed ? Now - Elapsed : 0;
+      Voice.StartedAtMs = Since > Elapsed ? Since - Elapsed : 0;
       Voice.KeepingTime = true;
     }
-    SDL_PauseAudioDevice(Device, 1);
     Resting = true;
-    ScheduleWake();
+    while (!Closing) {
+      const Uint64 Next = NextHeardMs();
+      const Uint64 Now = NowMs();
+      if (Next != 0 && Next <= Now + WakeLeadMs) break;
+      if (Next == 0) {
+        Wakeup.wait(Guard);
+      } else {
+        Wakeup.wait_for(Guard, std::chrono::milliseconds(Next - WakeLeadMs - Now));
+      }
+    }
+    Resting = false;
+    const Uint64 Now = NowMs();
+    for (TVoice& Voice : Voices) {
+      if (!Voice.KeepingTime) continue;
+      const TDecodedSound& Sound = *Voice.Sound;
+      const std::size_t Reached = Sound.OffsetOfMs(Now > Voice.StartedAtMs ? Now - Voice.StartedAtMs : 0);
+      Voice.Position = std::min(Reached, Sound.HeardFrom);
+      Voice.KeepingTime = false;
+    }
   }
 
   // The clock reading at which the first voice has something to be heard, or 0.
@@ -218,99 +219,52 @@ struct TDXSoundNative {
     return Next;
   }
 
-  void CancelWake() {
-    if (WakeTimer != nullptr) WakeTimer->SetEnabled(false);
-  }
-  // A resting device is woken by a message timer shortly before the next sample to be
-  // heard; without an application there is no loop to deliver it, and the device wakes now.
-  void ScheduleWake() {
-    CancelWake();
-    const Uint64 Next = NextHeardMs();
-    if (Next == 0) return;
-    const Uint64 Now = NowMs();
-    if (Next <= Now + WakeLeadMs || Application == nullptr) {
-      Wake();
-      return;
-    }
-    if (WakeTimer == nullptr) {
-      WakeTimer = std::make_unique<TTimer>();
-      WakeTimer->SetEnabled(false);
-      WakeTimer->OnTimer = [this](TObject*) {
-        WakeTimer->SetEnabled(false);
-        if (Resting) ScheduleWake();
-      };
-    }
-    WakeTimer->SetInterval(static_cast<std::uint32_t>(Next - WakeLeadMs - Now));
-    WakeTimer->SetEnabled(true);
-  }
+  // ---- the main thread ----
 
-  void Wake() {
-    if (!Resting) return;
-    CancelWake();
-    const Uint64 Now = NowMs();
-    for (TVoice& Voice : Voices) {
-      if (!Voice.KeepingTime) continue;
-      const TDecodedSound& Sound = *Voice.Sound;
-      const std::size_t Reached = Sound.OffsetOfMs(Now - Voice.StartedAtMs);
-      // Where the time has brought it, but never past the start of what is heard.
-      Voice.Position = std::min(Reached, Sound.HeardFrom);
-      Voice.KeepingTime = false;
-    }
-    Resting = false;
-    RestAsked = false;
-    // Unpaused before the thread is let go: let go first, it would hand the server a buffer
-    // of silence (and wait for it to be taken) before the first one with the sound.
-    SDL_PauseAudioDevice(Device, 0);
-    SDL_UnlockAudioDevice(Device);
-  }
-
-  // A copy starts: at once on a running device; on a resting one it keeps time from now
+  // A copy starts: at once on a running device; on a resting one it keeps time from AtMs
   // and the device wakes in time for what it has to be heard.
   std::uint64_t Start(const TWaveCollectionItem& Item, std::shared_ptr<const TDecodedSound> Sound, bool Looped,
-                      int MaxPlayingCount, Uint64 StartedAtMs) {
-    SDL_LockAudioDevice(Device);
-    if (MaxPlayingCount > 0) {
-      // The oldest copies of this sound give way.
-      auto Count = std::ranges::count_if(Voices, [&Item](const TVoice& V) { return V.Item == &Item; });
-      for (auto It = Voices.begin(); It != Voices.end() && Count >= MaxPlayingCount;) {
-        if (It->Item == &Item) {
-          It = Voices.erase(It);
-          --Count;
-        } else {
-          ++It;
+                      int MaxPlayingCount, Uint64 AtMs) {
+    std::uint64_t Serial = 0;
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      if (MaxPlayingCount > 0) {
+        // The oldest copies of this sound give way.
+        auto Count = std::ranges::count_if(Voices, [&Item](const TVoice& V) { return V.Item == &Item; });
+        for (auto It = Voices.begin(); It != Voices.end() && Count >= MaxPlayingCount;) {
+          if (It->Item == &Item) {
+            It = Voices.erase(It);
+            --Count;
+          } else {
+            ++It;
+          }
         }
       }
+      TVoice Voice;
+      Voice.Item = &Item;
+      Voice.Sound = std::move(Sound);
+      Voice.Looped = Looped;
+      Voice.Serial = NextSerial++;
+      Voice.StartedAtMs = AtMs;
+      Voice.KeepingTime = Resting;
+      Serial = Voice.Serial;
+      Voices.push_back(std::move(Voice));
     }
-    TVoice Voice;
-    Voice.Item = &Item;
-    Voice.Sound = std::move(Sound);
-    Voice.Looped = Looped;
-    Voice.Serial = NextSerial++;
-    Voice.StartedAtMs = StartedAtMs;
-    Voice.KeepingTime = Resting;
-    const std::uint64_t Serial = Voice.Serial;
-    Voices.push_back(std::move(Voice));
-    SDL_UnlockAudioDevice(Device);
-    if (Resting) ScheduleWake();
+    Wakeup.notify_one();
     return Serial;
   }
 
   bool Playing(std::uint64_t Serial) const {
-    SDL_LockAudioDevice(Device);
-    const bool Found = std::ranges::any_of(Voices, [Serial](const TVoice& V) { return V.Serial == Serial; });
-    SDL_UnlockAudioDevice(Device);
-    return Found;
+    std::lock_guard<std::mutex> Guard(Lock);
+    return std::ranges::any_of(Voices, [Serial](const TVoice& V) { return V.Serial == Serial; });
   }
 
   void StopWhere(const std::function<bool(const TVoice&)>& Which) {
     if (!Open()) return;
-    SDL_LockAudioDevice(Device);
+    std::lock_guard<std::mutex> Guard(Lock);
     std::erase_if(Voices, Which);
-    SDL_UnlockAudioDevice(Device);
   }
 };
-
-std::vector<TDXSoundNative*> TDXSoundNative::Live;
 
 // ---- TDXSound ----
 
@@ -350,11 +304,11 @@ void TDXSound::Initialize() {
   // The owner's focus listener has kept count since the component was made; the window's own
   // flag may be ahead of a gain not yet dispatched.
   if (FOwner.Focused()) N.Focused = true;
-  // A device opens paused; it rests until something is to be heard.
-  SDL_LockAudioDevice(N.Device);
-  N.Resting = true;
   for (TDXWaveList* List : N.WaveLists) List->Restore();
   N.StartPending(Pending);
+  // A device opens paused. Its thread runs from now on, and rests in its first buffer until
+  // something is to be heard.
+  SDL_PauseAudioDevice(N.Device, 0);
 }
 
 void TDXSound::InitializeWhenIdle() {
@@ -376,18 +330,29 @@ void TDXSound::Finalize() {
   N.OpenPending = false;
   N.PendingStarts.clear();
   if (!N.Open()) return;
-  N.CancelWake();
   Stop();
   for (TDXWaveList* List : N.WaveLists) List->Unload();
-  // Closing waits for the device's thread, which must not be left parked on the lock.
-  N.Wake();
+  // Closing waits for the device's thread, which must not be left resting in its callback.
+  {
+    std::lock_guard<std::mutex> Guard(N.Lock);
+    N.Closing = true;
+  }
+  N.Wakeup.notify_all();
   SDL_CloseAudioDevice(N.Device);
   N.Device = 0;
+  std::lock_guard<std::mutex> Guard(N.Lock);
+  N.Closing = false;
+  N.Resting = false;
   N.Voices.clear();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool TDXSound::Initialized() const { return FNative->Open(); }
+
+bool TDXSound::Resting() const {
+  std::lock_guard<std::mutex> Guard(FNative->Lock);
+  return FNative->Resting;
+}
 
 void TDXSound::Stop() {
   FNative->PendingStarts.clear();
@@ -549,11 +514,10 @@ std::vector<int> TDXWaveList::Playing() const {
     for (std::size_t Index = 0; Index < FItems.size(); ++Index)
       if (FItems[Index].get() == Pending.Item) Indices.push_back(static_cast<int>(Index));
   if (!FDXSound->Initialized()) return Indices;
-  SDL_LockAudioDevice(N.Device);
+  std::lock_guard<std::mutex> Guard(N.Lock);
   for (const TVoice& Voice : N.Voices)
     for (std::size_t Index = 0; Index < FItems.size(); ++Index)
       if (FItems[Index].get() == Voice.Item) Indices.push_back(static_cast<int>(Index));
-  SDL_UnlockAudioDevice(N.Device);
   return Indices;
 }
 
