@@ -4,10 +4,9 @@
 # daemon), each tool attached to a game left to play, for PROFILE_SECONDS (default 20), sound off then on:
 #   - strace -c -f: the system calls of every thread, with their counts and time;
 #   - strace -f of the calls that sleep: which thread waits where, and how often;
-#   - perf record -g (software CPU clock, every thread): where the CPU time goes;
-#   - ltrace -c of the SDL calls the game makes on its main thread.
+#   - perf record -g (software CPU clock, every thread): where the CPU time goes.
 # Each tool runs in a game of its own, so one tool's overhead never shows in another's figures.
-# Usage: scripts/profile.sh [path/to/brikkon]   (default build/brikkon; needs strace, ltrace,
+# Usage: scripts/profile.sh [path/to/brikkon]   (default build/brikkon; needs strace and
 # linux-perf: scripts/setup.sh --perf). Results are printed and kept in PROFILE_DIR (default
 # /tmp/brikkon-profile).
 set -euo pipefail
@@ -20,7 +19,7 @@ source "$ROOT/tests/e2e/lib.sh" "${1:-build/brikkon}"
 source "$ROOT/tests/e2e/pulse.sh"
 SCENARIO=profile
 trap 'stop_sound_server; cleanup' EXIT
-for tool in strace ltrace perf; do
+for tool in strace perf; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh --perf)"
 done
 mkdir -p "$OUT"
@@ -55,14 +54,12 @@ for sound in 0 1; do
   under "$sound" "strace-wait-sound$sound" strace -f -tt -p @PID \
     -e trace=poll,ppoll,futex,clock_nanosleep,nanosleep -o "$OUT/strace-wait-sound$sound.txt"
   note "sound $sound: perf record"
-  # A sample every 20 us of CPU time: the game uses only milliseconds a second.
-  under "$sound" "perf-sound$sound" perf record -q -e cpu-clock -c 20000 -g -p @PID -o "$OUT/perf-sound$sound.data"
+  # A sample every 50 us of CPU time: the game uses only milliseconds a second.
+  under "$sound" "perf-sound$sound" perf record -q -m 512 -e cpu-clock -c 50000 -g -p @PID -o "$OUT/perf-sound$sound.data"
   perf report -i "$OUT/perf-sound$sound.data" --no-children --sort dso,sym --stdio 2>/dev/null |
     grep -v '^$' >"$OUT/perf-sound$sound.txt" || true
   perf report -i "$OUT/perf-sound$sound.data" --no-children --sort comm,dso --stdio -g none 2>/dev/null |
     grep -v '^#' | grep -v '^$' >"$OUT/perf-threads-sound$sound.txt" || true
-  note "sound $sound: ltrace of the SDL calls"
-  under "$sound" "ltrace-sound$sound" ltrace -c -p @PID -l 'libSDL2-2.0.so.0' -o "$OUT/ltrace-sound$sound.txt"
 done
 
 secs=$SECS
@@ -81,7 +78,4 @@ for sound in 0 1; do
   echo
   echo "==== sound $sound: CPU samples by library and function (perf, top 25)"
   grep -E '^ +[0-9.]+%' "$OUT/perf-sound$sound.txt" | head -n 25
-  echo
-  echo "==== sound $sound: SDL calls on the main thread (ltrace -c)"
-  head -n 14 "$OUT/ltrace-sound$sound.txt"
 done

@@ -23,7 +23,7 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
 # scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
 # traces and samples the game.
-perf_packages=(ltris gcc libx11-dev strace ltrace linux-perf)
+perf_packages=(ltris gcc libx11-dev strace linux-perf)
 
 testing=""
 [[ "${1:-}" == "--test" || "${1:-}" == "--perf" ]] && testing=1
