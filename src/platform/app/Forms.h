@@ -72,8 +72,8 @@ class TApplication : public TObject {
   // and frames go on and keys and clicks are dropped; otherwise a plain sleep.
   void WaitBusy(unsigned Ms);
   // Has Call run on the main thread as a message of its own, ahead of the system's events;
-  // a loop asleep in WaitMessage wakes for it. Safe from any thread (a sound ending on the
-  // audio thread posts here). Calls still waiting when the application goes are dropped.
+  // a loop asleep in WaitMessage wakes for it. Safe from any thread. Calls still waiting
+  // when the application goes are dropped.
   static void Post(std::function<void()> Call);
   // Has Call run once, on the main thread, the next time the idle handler leaves Done true:
   // the frame is on screen and the loop is about to sleep. For start-up work that the
