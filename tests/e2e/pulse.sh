@@ -43,7 +43,20 @@ start_pulse() {
 start_pipewire() {
   PULSE_RUNTIME="$E2E_DIR/pipewire-run"
   mkdir -p "$PULSE_RUNTIME" && chmod 700 "$PULSE_RUNTIME"
-  local env_vars=(XDG_RUNTIME_DIR="$PULSE_RUNTIME" HOME="$PULSE_RUNTIME" DBUS_SESSION_BUS_ADDRESS=disabled:)
+  # A session bus of its own, as a desktop session has: without one the session manager never
+  # links a stream to the sink, and the server takes streams that never start.
+  local bus
+  command -v dbus-daemon >/dev/null || return 1
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$PULSE_RUNTIME/bus" \
+    >"$E2E_DIR/dbus.log" 2>&1 &
+  SOUND_SERVER_PIDS+=($!)
+  bus="unix:path=$PULSE_RUNTIME/bus"
+  local i
+  for i in $(seq 40); do
+    [[ -S "$PULSE_RUNTIME/bus" ]] && break
+    sleep 0.05
+  done
+  local env_vars=(XDG_RUNTIME_DIR="$PULSE_RUNTIME" HOME="$PULSE_RUNTIME" DBUS_SESSION_BUS_ADDRESS="$bus")
   env "${env_vars[@]}" pipewire >"$E2E_DIR/pipewire.log" 2>&1 &
   SOUND_SERVER_PIDS+=($!)
   sleep 0.3
@@ -51,7 +64,6 @@ start_pipewire() {
   SOUND_SERVER_PIDS+=($!)
   env "${env_vars[@]}" pipewire-pulse >"$E2E_DIR/pipewire-pulse.log" 2>&1 &
   SOUND_SERVER_PIDS+=($!)
-  local i
   for i in $(seq 60); do
     [[ -S "$PULSE_RUNTIME/pulse/native" ]] && break
     sleep 0.05
@@ -89,6 +101,15 @@ record_stop() {
 # reference_raw WAV OUT: the sound file as the recording holds it (16-bit mono at SOUND_RATE).
 reference_raw() {
   sox "$1" -t raw -r $SOUND_RATE -e signed -b 16 -c 1 "$2" 2>/dev/null || fail "sox could not convert $1"
+}
+
+# reference_heard WAV OUT: the sound file as the server plays it for its own client (paplay),
+# recorded like the game (16-bit mono at SOUND_RATE).
+reference_heard() {
+  record_start "$2"
+  env $(pulse_env) paplay "$1" || fail "paplay could not play $1"
+  sleep 0.2
+  record_stop
 }
 
 # raw_samples RAW: one sample a line.

@@ -16,8 +16,19 @@ case ${SOUND_SERVER:-pulseaudio} in
   pipewire) start_pipewire || { note "PipeWire does not run on this machine: nothing tested"; exit 0; } ;;
 esac
 note "sound server: ${SOUND_SERVER:-pulseaudio}"
-reference_raw "$SOUNDS/2_Startup.wav" "$E2E_DIR/startup.raw"
-reference_raw "$SOUNDS/1_SetCurrentBlock.wav" "$E2E_DIR/step.raw"
+case ${SOUND_SERVER:-pulseaudio} in
+  pulseaudio)
+    reference_raw "$SOUNDS/2_Startup.wav" "$E2E_DIR/startup.raw"
+    reference_raw "$SOUNDS/1_SetCurrentBlock.wav" "$E2E_DIR/step.raw"
+    ;;
+  pipewire)
+    # PipeWire reshapes the first milliseconds of the start-up sound for any client (played
+    # with its own paplay: correlation 0.35 with the file, 0.99 for the step cue): the game is
+    # compared with what the server makes of each file.
+    reference_heard "$SOUNDS/2_Startup.wav" "$E2E_DIR/startup.raw"
+    reference_heard "$SOUNDS/1_SetCurrentBlock.wav" "$E2E_DIR/step.raw"
+    ;;
+esac
 
 # play SECONDS NAME: the game from its start for that long (window shown first), then
 # SIGTERM; the recording is NAME.raw.
