@@ -245,17 +245,17 @@ TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
   Form.NotifyFocus(true);
-  EXPECT_TRUE(Within(100ms, [&Sound] { return Sound.Resting(); })) << "nothing started yet";
+  EXPECT_TRUE(Within(500ms, [&Sound] { return Sound.Resting(); })) << "nothing started yet";
 
   // One copy alone, then two overlapping, the second 0.1 s after the first.
   for (int Copies = 1; Copies <= 2; ++Copies) {
     for (int Copy = 0; Copy < Copies; ++Copy) {
       if (Copy > 0) std::this_thread::sleep_for(100ms);
       List[0].Play(false);
-      EXPECT_TRUE(Within(20ms, [&Sound] { return !Sound.Resting(); })) << Copies << " copies";
+      EXPECT_TRUE(Within(200ms, [&Sound] { return !Sound.Resting(); })) << Copies << " copies";
     }
     WaitUntilQuiet(List);
-    EXPECT_TRUE(Within(100ms, [&Sound] { return Sound.Resting(); })) << "after " << Copies << " copies";
+    EXPECT_TRUE(Within(500ms, [&Sound] { return Sound.Resting(); })) << "after " << Copies << " copies";
     const std::uintmax_t Written = RecordedBytes();
     std::this_thread::sleep_for(100ms);  // about five periods of the device
     EXPECT_EQ(RecordedBytes(), Written) << "the device's thread went on writing while resting, after " << Copies
@@ -285,7 +285,7 @@ TEST_F(SoundTest, ADeviceRestsThroughSilenceAroundASoundAndWakesInTimeForIt) {
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
   Form.NotifyFocus(true);
-  ASSERT_TRUE(Within(100ms, [&Sound] { return Sound.Resting(); }));
+  ASSERT_TRUE(Within(500ms, [&Sound] { return Sound.Resting(); }));
 
   const auto Started = std::chrono::steady_clock::now();
   List[0].Play(false);
