@@ -16,12 +16,6 @@ source "$ROOT/tests/e2e/xorg_dummy.sh"
 SCENARIO=perf-fullscreen
 start_xorg_dummy
 
-# store_full_screen 0|1: the settings file with that option, sound off.
-store_full_screen() {
-  printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" "\"FullScreen\"=\"$1\"" '"Sound"="0"' |
-    write_store
-}
-
 # The scheduler's run time of all the game's threads, in nanoseconds, and the main thread's
 # context switches (each a wake-up).
 cpu_ns() { cat /proc/"$GAME_PID"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
@@ -30,7 +24,7 @@ main_switches() { awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$GAME_PID
 # measure 0|1: sets CPU (% of a core) and WAKE (per second) for unattended play in that mode.
 measure() {
   local wid n0 n1 w0 w1
-  store_full_screen "$1"
+  write_options "$1" 0
   start_game
   wid=$(wait_window Brikkon)
   if [[ "$1" == 1 ]]; then

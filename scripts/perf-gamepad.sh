@@ -22,8 +22,7 @@ PRELOAD="$E2E_DIR/gamepad_preload.so"
 cc -O2 -shared -fPIC -o "$PRELOAD" "$ROOT/bench/gamepad_preload.c" $(pkg-config --cflags --libs sdl2) -ldl ||
   fail "cannot build the virtual controller (needs a C compiler and libsdl2-dev)"
 start_x 1024x768
-printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="0"' '"Sound"="0"' |
-  write_store
+write_options 0 0
 
 # Scheduler nanoseconds of all threads, and the main thread's context switches.
 cpu_ns() { cat /proc/"$GAME_PID"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }

@@ -36,12 +36,6 @@ PROBE_PID=""
 export HOME="$E2E_DIR/home"  # ltris keeps its settings there
 mkdir -p "$HOME"
 
-# store_sound 0|1: the settings file with that sound option, windowed.
-store_sound() {
-  printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="0"' "\"Sound\"=\"$1\"" |
-    write_store
-}
-
 # launch TITLE X Y PROGRAM...: the program under the probe, through the sound server; sets
 # GAME_PID, MAPPED_MS and FRAME_MS (X below 0: no frame is waited for).
 launch() {
@@ -94,7 +88,7 @@ server_latency_ms() {
 
 declare -A R
 note "start-up: $RUNS launches each, alternating"
-store_sound 1
+write_options 0 1
 for run in $(seq "$RUNS"); do
   launch_brikkon
   R[bmapped]+=" $MAPPED_MS"
@@ -111,7 +105,7 @@ for k in bmapped bframe lmapped lhwm; do R[m$k]=$(median <<<"${R[$k]}"); done
 server_pid=${SOUND_SERVER_PIDS[0]}
 for sound in 0 1; do
   note "sound $sound: ${PLAY}s of unattended play"
-  store_sound "$sound"
+  write_options 0 "$sound"
   launch_brikkon
   sleep 4  # the start-up sound over, the clock ticking
   n0=$(cpu_ns "$GAME_PID")

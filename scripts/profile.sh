@@ -26,17 +26,12 @@ mkdir -p "$OUT"
 start_x 1024x768
 start_pulse
 
-store_sound() {
-  printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="0"' "\"Sound\"=\"$1\"" |
-    write_store
-}
-
 # under SOUND NAME TOOL...: the game played for 4 s to settle, then the tool attached to it for
 # SECS seconds ("@PID" in its arguments stands for the game's process id), then SIGTERM.
 under() {
   local sound=$1 name=$2 arg
   shift 2
-  store_sound "$sound"
+  write_options 0 "$sound"
   env $(pulse_env) "$BRIKKON" >"$OUT/$name.log" 2>&1 &
   local pid=$!
   sleep 4

@@ -337,6 +337,13 @@ kill_game() {
 # write_store: the settings file from standard input, CRLF and encoding as given.
 write_store() { cat >"$STORE"; }
 
+# options_text FULLSCREEN SOUND: a settings file holding only those two options (0 or 1).
+options_text() {
+  printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" "\"FullScreen\"=\"$1\"" "\"Sound\"=\"$2\""
+}
+# write_options FULLSCREEN SOUND: the settings file with only those two options.
+write_options() { options_text "$1" "$2" | write_store; }
+
 # store_text: the settings file as UTF-8 text with LF line ends, whatever its encoding.
 store_text() {
   [[ -f "$STORE" ]] || return 0

@@ -82,8 +82,7 @@ if ! (sound_on_heard); then
 fi
 
 note "sound off"
-printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="0"' '"Sound"="0"' |
-  write_store
+write_options 0 0
 play 3 off
 loud=$(raw_samples "$E2E_DIR/off.raw" | awk '{ v = $1 < 0 ? -$1 : $1 } v > 64 { n++ } END { print n + 0 }')
 samples=$(($(stat -c %s "$E2E_DIR/off.raw") / 2))

@@ -99,8 +99,7 @@ scenario file-is-a-directory "Is a directory"
 rmdir "$STORE"
 
 note "read-only file system"
-printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="0"' '"Sound"="0"' |
-  write_store
+write_options 0 0
 before=$(sha256sum "$STORE")
 if mount --bind "$CONFIG" "$CONFIG" 2>/dev/null; then
   RO_MOUNT=$CONFIG

@@ -66,8 +66,7 @@ stop_wayland() {
 
 # wl_store_sound 0|1: the game's settings file with that sound option, windowed.
 wl_store_sound() {
-  printf '%s\n' 'Windows Registry Editor Version 5.00' '' "[$STORE_KEY\\Options]" '"FullScreen"="0"' "\"Sound\"=\"$1\"" \
-    >"$WL_DIR/config/Velmoc/Brikkon.reg"
+  options_text 0 "$1" >"$WL_DIR/config/Velmoc/Brikkon.reg"
   (($(id -u) == 0)) && chown "$WL_USER:$WL_USER" "$WL_DIR/config/Velmoc/Brikkon.reg"
   return 0
 }

@@ -149,16 +149,20 @@ bool TApplication::RunPosted() {
     std::lock_guard<std::mutex> Lock(PostedLock);
     Calls.swap(Posted);
   }
+  RunCalls(Calls, "Unknown error in a posted call");
+  return !Calls.empty();
+}
+
+void TApplication::RunCalls(const std::vector<std::function<void()>>& Calls, const char* UnknownError) {
   for (const auto& Call : Calls) {
     try {
       Call();
     } catch (const std::exception& E) {
       ShowException(E);
     } catch (...) {
-      ShowException(Exception("Unknown error in a posted call"));
+      ShowException(Exception(UnknownError));
     }
   }
-  return !Calls.empty();
 }
 
 void TApplication::ProcessMessages() {
@@ -181,22 +185,12 @@ bool TApplication::Idle() {
       ShowException(Exception("Unknown error in the idle handler"));
     }
   }
-  if (Done && !FWhenIdle.empty()) RunWhenIdle();
-  return Done;
-}
-
-void TApplication::RunWhenIdle() {
-  std::vector<std::function<void()>> Calls;
-  Calls.swap(FWhenIdle);
-  for (const auto& Call : Calls) {
-    try {
-      Call();
-    } catch (const std::exception& E) {
-      ShowException(E);
-    } catch (...) {
-      ShowException(Exception("Unknown error in start-up work"));
-    }
+  if (Done && !FWhenIdle.empty()) {
+    std::vector<std::function<void()>> Calls;
+    Calls.swap(FWhenIdle);
+    RunCalls(Calls, "Unknown error in start-up work");
   }
+  return Done;
 }
 
 void TApplication::WaitMessage() { WaitMessageUntil(0); }

@@ -132,7 +132,8 @@ class TApplication : public TObject {
 
  private:
   bool RunPosted();
-  void RunWhenIdle();
+  // Runs each call; what one of them throws goes to the error box, and the rest still run.
+  void RunCalls(const std::vector<std::function<void()>>& Calls, const char* UnknownError);
   bool DispatchOneEvent();
   bool DeliverDueTimer();
   bool UpdateControllers();
