@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what the game needs on Debian 12 (with --test, also what the test suite needs),
-# then configures and builds into build/. Safe to run again: installs only what is missing.
+# Installs what the game needs on Debian 12 or 13 (with --test, also what the test suite
+# needs), then configures and builds into build/. Safe to run again: installs only what is
+# missing. Package names are the plain ones both releases know; where a release names a
+# package differently, an entry "a|b" takes the first one the system offers.
 #   scripts/setup.sh          the game alone (BUILD_TESTING=OFF on a new build/), for playing
 #   scripts/setup.sh --test   the game, its tests and benchmarks, warnings as errors
+#   scripts/setup.sh --check  as --test, with only what the unit and window-level tests, a
+#                             window under Xvfb and the package build need (the check of
+#                             another Debian release, scripts/test-debian13.sh)
 #   scripts/setup.sh --perf   as --test, and what scripts/perf.sh compares against
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,35 +17,64 @@ cd "$(dirname "$0")/.."
 game_packages=(fonts-dejavu-core)
 # What building the game needs. Mirrored in debian/control: Build-Depends.
 build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig-dev)
-# What the tests need: test libraries (in debian/control as Build-Depends <!nocheck>), the
-# X servers, sound servers, Wayland compositor and tools of the end-to-end tests, the style
-# checks, the fuzzer's clang, and the tools that build, check and validate the Debian package.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
-               xvfb openbox xdotool imagemagick x11-utils procps
-               xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-wqy-microhei
+# What the unit and window-level tests, a window under Xvfb and the Debian package's build and
+# checks need: test libraries (in debian/control as Build-Depends <!nocheck>), the CJK font the
+# name tests draw with, Xvfb with a window manager and the tools that find and read the window,
+# and the tools that build, check and validate the package.
+check_packages=(libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
+                xvfb openbox xdotool imagemagick x11-utils procps
+                desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
+# The rest of the test command: the multi-mode X server, sound servers and Wayland compositor
+# of the end-to-end tests, the style checks, the fuzzer's clang, and the Debian 13 check's
+# debootstrap.
+test_packages=("${check_packages[@]}"
+               xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
                pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
-               clang libclang-rt-14-dev clang-format clang-tidy
-               desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
+               clang libclang-rt-dev clang-format clang-tidy debootstrap)
 # scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
 # traces and samples the game.
 perf_packages=(ltris gcc libx11-dev strace linux-perf)
 
 testing=""
-[[ "${1:-}" == "--test" || "${1:-}" == "--perf" ]] && testing=1
 want=("${game_packages[@]}" "${build_packages[@]}")
-[[ -n "$testing" ]] && want+=("${test_packages[@]}")
-[[ "${1:-}" == "--perf" ]] && want+=("${perf_packages[@]}")
+case "${1:-}" in
+  --check) testing=1 want+=("${check_packages[@]}") ;;
+  --test) testing=1 want+=("${test_packages[@]}") ;;
+  --perf) testing=1 want+=("${test_packages[@]}" "${perf_packages[@]}") ;;
+  "") ;;
+  *)
+    echo "usage: $0 [--test|--check|--perf]" >&2
+    exit 2
+    ;;
+esac
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+# An entry "a|b|…" is met by any of its names that is installed.
 missing=()
-for p in "${want[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+for entry in "${want[@]}"; do
+  met=""
+  for p in ${entry//|/ }; do installed "$p" && met=1 && break; done
+  [[ -n "$met" ]] || missing+=("$entry")
 done
 if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
   sudo=""
   [[ $(id -u) -ne 0 ]] && sudo="sudo"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Each entry becomes the first of its names this release offers.
+  names=()
+  for entry in "${missing[@]}"; do
+    pick=""
+    for p in ${entry//|/ }; do
+      if [[ -n "$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -v '(none)')" ]]; then
+        pick=$p
+        break
+      fi
+    done
+    [[ -n "$pick" ]] || { echo "No package of this release offers: $entry" >&2; exit 1; }
+    names+=("$pick")
+  done
+  echo "Installing: ${names[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${names[@]}"
 fi
 
 if [[ -n "$testing" ]]; then

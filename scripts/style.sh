@@ -3,9 +3,9 @@
 # sources (with the compile commands of build/). Exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h' | grep -v '^fuzz/corpus/')
+mapfile -d '' -t files < <(scripts/source-files.sh '*.cpp' '*.h' | grep -zv '^fuzz/corpus/')
 clang-format --dry-run --Werror "${files[@]}"
-mapfile -t sources < <(git ls-files 'src/*.cpp')
+mapfile -d '' -t sources < <(scripts/source-files.sh 'src/*.cpp')
 if ! out=$(clang-tidy -p build --quiet "${sources[@]}" 2>&1); then
   grep -v "warnings generated" <<<"$out"
   exit 1

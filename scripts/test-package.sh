@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package as a distribution does and tests it as a player's install:
-#   1. the checkout's files (committed and new, not ignored ones: no build directory is
-#      reused) are copied into a scratch tree and built there with `dpkg-buildpackage -us -uc -b`;
+#   1. the source tree's files (scripts/source-files.sh: no build directory is reused, and
+#      neither git nor a .git folder is needed) are copied into a scratch tree and built there with `dpkg-buildpackage -us -uc -b`;
 #      the build must print no compiler or packaging warning and must not look for any test library;
 #   2. lintian: no error, no warning; the package carries the project's version;
 #   3. `apt-get install ./brikkon_*.deb`; the installed desktop entry and metainfo validate;
@@ -58,9 +58,7 @@ step "building the package (version $version) in $WORK"
 TREE="$WORK/brikkon-$version"
 rm -rf "$TREE" "$WORK"/brikkon*_"$version"_*
 mkdir -p "$TREE"
-git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' f; do [[ -e "$f" ]] && printf '%s\0' "$f"; done |
-  tar --null -T - -cf - | tar -xf - -C "$TREE"
+scripts/source-files.sh | tar --null -T - -cf - | tar -xf - -C "$TREE"
 options="nocheck parallel=$(nproc)"
 profiles=(-Pnocheck)
 if [[ "${BRIKKON_PACKAGE_CHECK:-}" == 1 ]]; then
@@ -115,18 +113,7 @@ appstreamcli validate --no-net /usr/share/metainfo/io.velmoc.Brikkon.metainfo.xm
 }
 
 step "starting the installed game"
-(
-  source "$ROOT/tests/e2e/lib.sh" /usr/games/brikkon
-  start_x
-  layout 536 348
-  start_game
-  wid=$(wait_window Brikkon)
-  geometry "$wid"
-  [[ "$WIN_W" == 536 && "$WIN_H" == 348 ]] || fail "client area is ${WIN_W}x$WIN_H, not 536x348"
-  wait_game_view "$wid"
-  kill_game TERM
-  [[ "$EXIT_CODE" == 0 ]] || fail "SIGTERM ended the installed game with code $EXIT_CODE"
-) || die "the installed game did not run as it should"
+"$ROOT/scripts/check-window.sh" /usr/games/brikkon || die "the installed game did not run as it should"
 
 step "removing it"
 apt_get purge brikkon >"$WORK/remove.log" 2>&1 || {

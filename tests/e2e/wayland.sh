@@ -4,6 +4,7 @@
 # Source after lib.sh.
 WL_USER=brikkon-wayland
 WL_DIR=""
+WL_GAME=""
 WL_PID=""
 WL_GAME_PID=""
 WL_EXIT_CODE=""
@@ -34,6 +35,10 @@ start_wayland() {
   WL_DIR=$(mktemp -d /tmp/brikkon-wl.XXXXXX)
   mkdir -p "$WL_DIR/run" "$WL_DIR/config/Velmoc"
   chmod 700 "$WL_DIR/run"
+  # The compositor's user may not be able to enter the folder of the clone (a clone in /root):
+  # it runs its own copy of the game, which carries all its pictures and sounds inside.
+  WL_GAME="$WL_DIR/brikkon"
+  cp "$BRIKKON" "$WL_GAME"
   printf '%s\n' "output HEADLESS-1 resolution $size" 'default_border none' 'default_floating_border none' \
     'focus_follows_mouse no' >"$WL_DIR/sway.conf"
   (($(id -u) == 0)) && chown -R "$WL_USER:$WL_USER" "$WL_DIR"
@@ -74,7 +79,7 @@ wl_store_sound() {
 # wl_start_game [VAR=value...]: the game on the compositor through SDL's Wayland driver.
 wl_start_game() {
   WL_STARTED_NS=$(date +%s%N)
-  (WL_EXEC=1 as_wl_user SDL_VIDEODRIVER=wayland "$@" "$BRIKKON" >"$E2E_DIR/game.log" 2>&1) &
+  (WL_EXEC=1 as_wl_user SDL_VIDEODRIVER=wayland "$@" "$WL_GAME" >"$E2E_DIR/game.log" 2>&1) &
   WL_GAME_PID=$!
 }
 
