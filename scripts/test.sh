@@ -3,7 +3,9 @@
 # tests; the unit and window-level tests again under the address and undefined-behaviour
 # sanitizers, and in a Release build with Debian's hardening flags; a bounded fuzzing run of
 # the settings store; and the Debian package built, installed, started and removed
-# (scripts/test-package.sh). Every build treats warnings as errors. Exits non-zero on any failure.
+# (scripts/test-package.sh); and the same build, tests, window and package on a minimal Debian 13
+# made with debootstrap (scripts/test-debian13.sh). Every build treats warnings as errors.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -42,5 +44,10 @@ fi
 
 echo "== the Debian package: built, lintian, installed, started, removed"
 scripts/test-package.sh || status=1
+
+echo "== Debian 13: built, tested, started and packaged in a debootstrapped system"
+sudo=""
+[[ $(id -u) -ne 0 ]] && sudo="sudo"
+$sudo scripts/test-debian13.sh || status=1
 
 exit $status

@@ -1,5 +1,8 @@
 #include "RegText.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace RegText {
 
 namespace {
