@@ -20,9 +20,9 @@ build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig
 # What the unit and window-level tests, a window under Xvfb and the Debian package's build and
 # checks need: test libraries (in debian/control as Build-Depends <!nocheck>), the CJK font the
 # name tests draw with, Xvfb with a window manager and the tools that find and read the window,
-# and the tools that build, check and validate the package.
+# the tools that build, check and validate the package, and clang-tidy for the include check.
 check_packages=(libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
-                xvfb openbox xdotool imagemagick x11-utils procps
+                xvfb openbox xdotool imagemagick x11-utils procps clang-tidy
                 desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
 # The rest of the test command: the multi-mode X server, sound servers and Wayland compositor
 # of the end-to-end tests, the style checks, the fuzzer's clang, and the Debian 13 check's
@@ -30,7 +30,7 @@ check_packages=(libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
 test_packages=("${check_packages[@]}"
                xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
                pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
-               clang libclang-rt-dev clang-format clang-tidy debootstrap)
+               clang libclang-rt-dev clang-format debootstrap)
 # scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
 # traces and samples the game.
 perf_packages=(ltris gcc libx11-dev strace linux-perf)

@@ -3,7 +3,8 @@
 # Debian 13 made with debootstrap (Debian's own tool and archive), in which
 #   1. scripts/setup.sh --check installs what the build, the unit and window-level tests and
 #      the package need, and builds the game and its tests with warnings as errors (GCC 14);
-#   2. the unit and window-level tests run;
+#   2. every C++ file includes what it uses (scripts/include-check.sh, with Debian 13's
+#      clang-tidy); the unit and window-level tests run;
 #   3. the built game shows its window under Xvfb (scripts/check-window.sh);
 #   4. the Debian package is built, lintian-clean with Debian 13's lintian, installed, started
 #      and removed (scripts/test-package.sh).
@@ -93,6 +94,9 @@ inside 'if dpkg-query -W -f="\${Status}" brikkon 2>/dev/null | grep -q "install 
 step "set-up and build with warnings as errors (scripts/setup.sh --check)"
 inside 'scripts/setup.sh --check' || die "set-up or build failed on Debian $suite"
 inside 'g++ --version | head -n1; pkg-config --modversion sdl2 | sed "s/^/SDL2 /"'
+
+step "include what you use"
+inside 'scripts/include-check.sh' || die "a file does not include what it uses"
 
 step "unit and window-level tests"
 inside 'ctest --test-dir build --output-on-failure -j2 -LE e2e' || die "tests failed on Debian $suite"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Include what you use: every C++ file of the game, its tests and benchmarks includes the
+# headers of what it uses itself, and nothing it does not use, so that a library whose headers
+# stop including each other (as GCC 14's did with <cstdint>) cannot break the build. Uses
+# clang-tidy's misc-include-cleaner where the installed clang-tidy has it (Debian 13's does;
+# Debian 12's clang-tidy 14 does not: then it says so and succeeds). SDL, fontconfig, FreeType
+# and the test libraries are left out: their umbrella headers are the documented way in.
+#   scripts/include-check.sh [BUILD_DIR]   with BUILD_DIR's compile_commands.json (default build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+if ! clang-tidy --list-checks --checks='-*,misc-include-cleaner' 2>/dev/null | grep -q misc-include-cleaner; then
+  echo "include check skipped: this clang-tidy ($(clang-tidy --version | grep -o 'version [0-9.]*' | head -n1)) has no misc-include-cleaner"
+  exit 0
+fi
+[[ -f "$build/compile_commands.json" ]] || { echo "no $build/compile_commands.json: build first" >&2; exit 1; }
+files=()
+while IFS= read -r -d '' f; do
+  grep -qF "/$f\"" "$build/compile_commands.json" && files+=("$f")
+done < <(scripts/source-files.sh 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
+ignored='SDL2/.*;SDL_.*;begin_code\.h;close_code\.h;fontconfig/.*;ft2build\.h;freetype/.*;gtest/.*;gmock/.*;benchmark/.*'
+config="{Checks: '-*,misc-include-cleaner', WarningsAsErrors: '*',
+  CheckOptions: {misc-include-cleaner.IgnoreHeaders: '$ignored'}}"
+if ! out=$(clang-tidy -p "$build" --quiet --config="$config" "${files[@]}" 2>&1); then
+  grep -v "warnings generated\|treated as errors" <<<"$out"
+  exit 1
+fi
+echo "include check: ${#files[@]} files include what they use"
