@@ -41,6 +41,7 @@ bool Load(TTextLibraries& Result) {
       BRIKKON_BIND(Ttf, TTF_OpenFontIndexRW) && BRIKKON_BIND(Ttf, TTF_CloseFont) &&
       BRIKKON_BIND(Ttf, TTF_SetFontSize) && BRIKKON_BIND(Ttf, TTF_SizeUTF8) && BRIKKON_BIND(Ttf, TTF_FontHeight) &&
       BRIKKON_BIND(Ttf, TTF_FontAscent) && BRIKKON_BIND(Ttf, TTF_GlyphIsProvided32) &&
+      BRIKKON_BIND(Ttf, TTF_GlyphMetrics32) &&
       BRIKKON_BIND(Ttf, TTF_RenderUTF8_Blended) && BRIKKON_BIND(Fc, FcInit) && BRIKKON_BIND(Fc, FcFini) &&
       BRIKKON_BIND(Fc, FcPatternCreate) && BRIKKON_BIND(Fc, FcPatternDestroy) && BRIKKON_BIND(Fc, FcPatternAddString) &&
       BRIKKON_BIND(Fc, FcPatternAddInteger) && BRIKKON_BIND(Fc, FcPatternAddBool) &&
