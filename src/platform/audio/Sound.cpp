@@ -396,8 +396,9 @@ bool TDXSound::FinishOpening() {
 void TDXSound::GiveUp() {
   TDXSoundNative& N = *FNative;
   if (!N.GaveUp)
-    std::fprintf(stderr, "Brikkon: the sound server did not start the sound within %d seconds; playing on without "
-                         "sound\n",
+    std::fprintf(stderr,
+                 "Brikkon: the sound server did not start the sound within %d seconds; playing on without "
+                 "sound\n",
                  static_cast<int>(detail::AudioStartTimeout.count() / 1000));
   N.GaveUp = true;
   N.OpenPending = false;
