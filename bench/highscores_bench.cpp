@@ -3,9 +3,14 @@
 //
 //   HighScoresView/Script/W/H   Script 0: ten names in Chinese, Japanese and Korean, drawn
 //                               with the installed font that has their letters; Script 1: ten
-//                               Latin names of the same lengths, in the interface font alone.
+//                               Latin names of the same lengths, in the interface font alone;
+//                               Script 2: Latin names of 40 characters, which fill the column;
+//                               Script 3: names of 100000 characters, as a hand-edited settings
+//                               file may hold: drawn as far as the column's edge, they cost
+//                               what names that fill the column do.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "BenchWindow.h"
@@ -24,9 +29,17 @@ void HighScoresView(benchmark::State& State) {
     return;
   }
   TBrikkonForm& Form = W.Form();
-  const char* const* Names = State.range(0) == 0 ? CjkNames : LatinNames;
+  const std::int64_t Script = State.range(0);
   Form.HighScoreTable->Count = 0;
-  for (int I = 0; I < 10; ++I) Form.HighScoreTable->Add(1000 * (10 - I) + 7 * I, Names[I]);
+  for (int I = 0; I < 10; ++I) {
+    std::string Name = Script == 0 ? CjkNames[I] : LatinNames[I];
+    if (Script >= 2) {
+      const std::size_t Length = Script == 2 ? 40 : 100000;
+      while (Name.size() < Length) Name += " Tomasz Wolfgang";
+      Name.resize(Length);
+    }
+    Form.HighScoreTable->Add(1000 * (10 - I) + 7 * I, Name);
+  }
   if (Form.ViewMode != 1) Form.HighScores->Execute();
   // The first frame looks the fonts up and opens them; the frames measured find them cached.
   W.Settle();
@@ -45,6 +58,8 @@ BENCHMARK(HighScoresView)
     ->Args({1, 640, 480})
     ->Args({0, 1920, 1080})
     ->Args({1, 1920, 1080})
+    ->Args({2, 640, 480})
+    ->Args({3, 640, 480})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

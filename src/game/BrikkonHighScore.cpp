@@ -17,13 +17,15 @@ TBrikkonHighScore::TBrikkonHighScore() {
   {
     TRegIniFile Reg(StoreKey);
     // A stored count outside 0..10 cannot describe this table: the nearest count that can is used.
-    Count = std::clamp(Reg.ReadInteger(Section, "Count", 0), 0, MaxEntries);
+    const std::int32_t StoredCount = Reg.ReadInteger(Section, "Count", 0);
+    Count = std::clamp(StoredCount, 0, MaxEntries);
     for (int I = 1; I <= Count; ++I) {
       Names[I] = Reg.ReadString(Section, Format("Name%d", I), "");
       Scores[I] = Reg.ReadInteger(Section, Format("Score%d", I), 0);
     }
-    if (Count == 0) {
-      // The older layout held a single entry in "Name" and "Score".
+    // The older layout held a single entry in "Name" and "Score". Only a count of 0 as stored
+    // says the file may be in it: a hand-edited -3 holds no entry, but no older one either.
+    if (StoredCount == 0) {
       Names[1] = Reg.ReadString(Section, "Name", "");
       Scores[1] = Reg.ReadInteger(Section, "Score", 0);
       FOlderLayoutStored = Reg.ValueExists(Section, "Name") || Reg.ValueExists(Section, "Score");

@@ -38,24 +38,31 @@ start_pulse() {
   wait_sound_server || fail "the PulseAudio daemon did not start: $(tail -n 5 "$E2E_DIR/pulse.log")"
 }
 
-# start_pipewire: PipeWire with its session manager and PulseAudio service, a null sink
-# made through that service. False (after cleaning up) when it does not run here.
+# start_pipewire [nobus]: PipeWire with its session manager and PulseAudio service, a null sink
+# made through that service. False (after cleaning up) when it does not run here. With
+# "nobus", without the session bus the session manager needs: the server then takes streams
+# and never starts them.
 start_pipewire() {
+  local mode=${1:-}
   PULSE_RUNTIME="$E2E_DIR/pipewire-run"
   mkdir -p "$PULSE_RUNTIME" && chmod 700 "$PULSE_RUNTIME"
   # A session bus of its own, as a desktop session has: without one the session manager never
   # links a stream to the sink, and the server takes streams that never start.
-  local bus
-  command -v dbus-daemon >/dev/null || return 1
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$PULSE_RUNTIME/bus" \
-    >"$E2E_DIR/dbus.log" 2>&1 &
-  SOUND_SERVER_PIDS+=($!)
-  bus="unix:path=$PULSE_RUNTIME/bus"
+  local bus=disabled:
+  if [[ "$mode" != nobus ]]; then
+    command -v dbus-daemon >/dev/null || return 1
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$PULSE_RUNTIME/bus" \
+      >"$E2E_DIR/dbus.log" 2>&1 &
+    SOUND_SERVER_PIDS+=($!)
+    bus="unix:path=$PULSE_RUNTIME/bus"
+  fi
   local i
   for i in $(seq 40); do
-    [[ -S "$PULSE_RUNTIME/bus" ]] && break
+    [[ "$mode" == nobus || -S "$PULSE_RUNTIME/bus" ]] && break
     sleep 0.05
   done
+  command -v pipewire >/dev/null && command -v pipewire-pulse >/dev/null && command -v wireplumber >/dev/null ||
+    { stop_sound_server; return 1; }
   local env_vars=(XDG_RUNTIME_DIR="$PULSE_RUNTIME" HOME="$PULSE_RUNTIME" DBUS_SESSION_BUS_ADDRESS="$bus")
   env "${env_vars[@]}" pipewire >"$E2E_DIR/pipewire.log" 2>&1 &
   SOUND_SERVER_PIDS+=($!)
@@ -68,11 +75,13 @@ start_pipewire() {
     [[ -S "$PULSE_RUNTIME/pulse/native" ]] && break
     sleep 0.05
   done
-  env $(pulse_env) pactl load-module module-null-sink sink_name=out "rate=$SOUND_RATE" >/dev/null 2>&1 &&
-    { env $(pulse_env) pactl set-default-sink out >/dev/null 2>&1 || true; } && wait_sound_server &&
+  if env $(pulse_env) pactl load-module module-null-sink sink_name=out "rate=$SOUND_RATE" >/dev/null 2>&1 &&
+    { env $(pulse_env) pactl set-default-sink out >/dev/null 2>&1 || true; } && wait_sound_server; then
+    [[ "$mode" == nobus ]] && return 0
     # Without its session manager working the server takes streams but never starts them.
     head -c 9600 /dev/zero | timeout 3 env $(pulse_env) pacat --raw --format=s16le --rate=48000 --channels=1 \
       >/dev/null 2>&1 && return 0
+  fi
   stop_sound_server
   return 1
 }

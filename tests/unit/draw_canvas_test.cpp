@@ -4,6 +4,7 @@
 // Korean letters).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,58 @@ TEST_F(CanvasTest, TextIsClippedToTheRectangle) {
   Canvas().TextRect(Box, 25, 15, "WWWWWWWWWWWWWWWW");
   EXPECT_EQ(CountOtherOutside(Surface, Box, White), 0);
   EXPECT_TRUE(InkOf(Surface, White).Any());
+}
+
+// Counts the bytes of text the canvas hands the font library to be drawn.
+struct TDrawnText {
+  static inline std::size_t Bytes = 0;
+  static inline decltype(&::TTF_RenderUTF8_Blended) Real = nullptr;
+  static SDL_Surface* SDLCALL Render(TTF_Font* Font, const char* Text, SDL_Color Colour) {
+    Bytes += std::strlen(Text);
+    return Real(Font, Text, Colour);
+  }
+  // The library's table is an ordinary object the canvas reads through a const view.
+  static detail::TTextLibraries& Table() { return *const_cast<detail::TTextLibraries*>(detail::TextLibraries()); }
+  TDrawnText() {
+    Real = Table().TTF_RenderUTF8_Blended;
+    Table().TTF_RenderUTF8_Blended = &Render;
+  }
+  ~TDrawnText() { Table().TTF_RenderUTF8_Blended = Real; }
+  TDrawnText(const TDrawnText&) = delete;
+  TDrawnText& operator=(const TDrawnText&) = delete;
+};
+
+// A name from a hand-edited settings file may be of any length. What lies beyond the edge is
+// not drawn, yet what is seen is what drawing the whole line showed.
+TEST_F(CanvasTest, ALongNameIsDrawnOnlyUpToTheEdgeAndLooksAsWhenDrawnWhole) {
+  Canvas().Font.Height = 24;
+  ASSERT_NE(detail::TextLibraries(), nullptr);
+  const TRect Column = Rect(20, 10, 140, 40);
+  std::string Long = "1: ";
+  while (Long.size() < 50000) Long += "AVery WaTo Lyaj Tomé ";  // kerning pairs, accents, descenders
+  // The shortest start of it that reaches two lines past the column's edge: the most that can
+  // matter there, and little enough to be drawn whole in a wider box.
+  std::string Reaching;
+  for (std::size_t I = 0; Canvas().TextWidth(Reaching) < Column.Right - Column.Left + 2 * 24;)
+    AppendUtf8(Reaching, NextCharacter(Long, I));
+  ASSERT_LT(Canvas().TextWidth(Reaching), 400 - Column.Left - 24);
+
+  Canvas().TextRect(Rect(Column.Left, Column.Top, 400, Column.Bottom), Column.Left, Column.Top, Reaching);
+  std::vector<std::uint32_t> Whole;
+  for (int Y = Column.Top; Y < Column.Bottom; ++Y)
+    for (int X = Column.Left; X < Column.Right; ++X) Whole.push_back(Surface.Pixel(X, Y));
+
+  Surface.Fill(White);
+  TDrawnText Drawn;
+  Canvas().TextRect(Column, Column.Left, Column.Top, Long);
+  EXPECT_LE(TDrawnText::Bytes, Reaching.size()) << "of " << Long.size();
+  EXPECT_EQ(CountOtherOutside(Surface, Column, White), 0);
+  std::vector<std::uint32_t> Cut;
+  for (int Y = Column.Top; Y < Column.Bottom; ++Y)
+    for (int X = Column.Left; X < Column.Right; ++X) Cut.push_back(Surface.Pixel(X, Y));
+  EXPECT_TRUE(Cut == Whole) << "the pixels in the column differ";
+  // Its whole width is still measured.
+  EXPECT_GT(Canvas().TextWidth(Long), 1000 * Canvas().TextWidth(Reaching));
 }
 
 TEST_F(CanvasTest, AFontHeightOfNPixelsMakesALineNPixelsHigh) {

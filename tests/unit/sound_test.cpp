@@ -333,6 +333,11 @@ TEST_F(SoundTest, ASoundPlayedBeforeTheDeviceOpensWhenIdleIsHeardWholeFromItsSta
   App.ProcessMessages();
   EXPECT_FALSE(Sound.Initialized()) << "messages alone open it";
   EXPECT_TRUE(App.Idle());
+  // It opens on a thread of its own, and the loop hears of it.
+  for (int Pass = 0; Pass < 2000 && !Sound.Initialized(); ++Pass) {
+    App.ProcessMessages();
+    std::this_thread::sleep_for(5ms);
+  }
   ASSERT_TRUE(Sound.Initialized());
   EXPECT_EQ(List.Playing(), std::vector<int>{0});
   WaitUntilQuiet(List, &App);

@@ -125,6 +125,41 @@ TEST_F(StoreFaults, ASaveFailingAtAnyCallLeavesTheOldOrTheNewFileAndTheEntryInTh
   }
 }
 
+// A power cut right after a save must find the new file whole: its bytes are flushed before
+// the rename makes them the settings file, and the folder is flushed after, or the rename
+// itself may be lost.
+TEST_F(StoreFaults, ASaveFlushesTheNewFileBeforeItsRenameAndTheFolderAfter) {
+  struct TCase {
+    const char* Label;
+    bool FileThere;
+  };
+  const TCase Cases[] = {{"over an existing file", true}, {"the first save, its folder made", false}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Label);
+    std::filesystem::remove_all(StoreDir());
+    if (Case.FileThere) WriteStoreFile(Header + OtherKey);
+    RegFileSys::ArmFault(0, 0);
+    {
+      TRegIniFile Reg(Key);
+      Reg.WriteBool("Options", "Sound", false);
+      Reg.Close();
+    }
+    const std::vector<std::string> Log = RegFileSys::CallLog();
+    RegFileSys::Disarm();
+    ASSERT_NE(ReadStoreFile().find("\"Sound\"=\"0\""), std::string::npos);
+
+    // The calls that put bytes on the disk, in order; a run of writes counts once.
+    std::vector<std::string> Durability;
+    for (const std::string& Call : Log) {
+      const bool Counts = Call.starts_with("write ") || Call.starts_with("fsync ") || Call.starts_with("rename ");
+      if (Counts && (Durability.empty() || Durability.back() != Call)) Durability.push_back(Call);
+    }
+    EXPECT_EQ(Durability, (std::vector<std::string>{"write Brikkon.reg.tmp", "fsync Brikkon.reg.tmp",
+                                                    "rename Brikkon.reg.tmp", "fsync Velmoc"}))
+        << ::testing::PrintToString(Log);
+  }
+}
+
 TEST_F(StoreFaults, ALoadFailingAtAnyCallNeitherLosesTheOlderEntryNorHalfMigratesIt) {
   const std::string Old = Header + OtherKey + HighScoreKey + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n";
   const std::string New =

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +89,17 @@ class BrikkonWindowTest : public ::testing::Test {
   void Start() {
     Form = App->CreateForm<TBrikkonForm>();
     Settle();
+    WaitForSoundDevice();
+  }
+
+  // The sound device opens on a thread of its own once the loop first goes idle; its opening
+  // reaches the window through the loop's messages.
+  void WaitForSoundDevice() {
+    const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Form != nullptr && !Form->DXSound->Initialized() && std::chrono::steady_clock::now() < Limit) {
+      App->ProcessMessages();
+      SDL_Delay(1);
+    }
   }
 
   // Messages, then idle passes until the idle handler lets the application sleep.

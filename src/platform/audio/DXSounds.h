@@ -5,7 +5,9 @@
 // have the input focus. While every copy left is silent (nothing plays, or only silent
 // stretches remain before or after what is heard) the device rests, its thread asleep
 // with nothing handed to the sound server, and it wakes by itself in time for the next
-// sample that is heard, so no sound loses its start.
+// sample that is heard, so no sound loses its start. A sound server that does not start
+// the sound within a few seconds is given up: one line on standard error, and the game goes
+// on without sound.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +32,14 @@ class TDXSound : public TObject {
   bool AutoInitialize = true;
   // Opens the default device in shared mode and decodes every sound of the wave lists
   // bound to it; a failure leaves the component silent and is not reported. Does nothing
-  // when the device is open already.
+  // when the device is open already. Waits a few seconds at most for the sound server.
   void Initialize();
   // As Initialize, but when the application's loop next goes idle (the window and its first
   // frame are on screen by then): opening the device and decoding take tens of milliseconds
   // through a sound server. Sounds started meanwhile keep time from their start and are
-  // heard from their first sample once the device is open. At once without an application.
+  // heard from their first sample once the device is open. The opening runs on a thread of
+  // its own, so a sound server that never answers holds up nothing. At once without an
+  // application.
   void InitializeWhenIdle();
   // Stops every sound, releases the decoded sounds and closes the device.
   void Finalize();
@@ -50,6 +54,17 @@ class TDXSound : public TObject {
   TDXSoundNative* Native() const { return FNative.get(); }
 
  private:
+  // The opening's end and its running late, on the main thread.
+  void OpeningEnded();
+  void OpeningLate();
+  // Takes the device the opening ended with into use; false when there is none.
+  bool FinishOpening();
+  // The sound server did not start the sound in time: says so once, and the game goes on
+  // without sound for the rest of the run.
+  void GiveUp();
+  // Stops and pauses the open device for good, before it is closed.
+  void ReleaseDevice();
+
   TDXForm& FOwner;
   std::unique_ptr<TDXSoundNative> FNative;
 };

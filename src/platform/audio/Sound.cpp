@@ -11,6 +11,9 @@
 // While resting, voices keep time by the clock and take up where the time has brought
 // them; a voice that has not reached what is heard yet never skips any of it, so no cue
 // loses its start. The main thread's loop has no part in it.
+//
+// The device is opened on a thread of its own (detail/AudioDeviceThread.h): a sound server
+// that never starts the stream holds up that thread only, and the game goes on without sound.
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +30,7 @@
 
 #include "DXSounds.h"
 #include "Forms.h"
+#include "detail/AudioDeviceThread.h"
 
 namespace {
 
@@ -101,6 +106,13 @@ struct TDXSoundNative {
   SDL_AudioDeviceID Device = 0;
   // Between InitializeWhenIdle and the opening.
   bool OpenPending = false;
+  // The thread the device is opened and closed on, from the start of an opening to the end
+  // of the closing.
+  std::shared_ptr<detail::TAudioDeviceThread> Opener;
+  // The device's thread has mixed its first buffer.
+  std::atomic<bool> FirstBuffer{false};
+  // The sound server did not start the sound in time: silent for the rest of the run.
+  bool GaveUp = false;
   std::vector<TPendingStart> PendingStarts;
   SDL_AudioSpec Spec{};
   std::atomic<bool> Focused{false};
@@ -142,6 +154,7 @@ struct TDXSoundNative {
     static_cast<TDXSoundNative*>(User)->MixInto(Stream, static_cast<std::size_t>(Length));
   }
   void MixInto(Uint8* Stream, std::size_t Length) {
+    if (!FirstBuffer.exchange(true)) Opener->NoteRunning();
     std::unique_lock<std::mutex> Guard(Lock);
     // Nothing to be heard soon: the buffer is held back, so the sound server has nothing to
     // ask for and neither thread wakes until a sound is due.
@@ -279,14 +292,9 @@ TDXSound::~TDXSound() {
   for (TDXWaveList* List : FNative->WaveLists) TDXSoundNative::Unbind(*List);
 }
 
-void TDXSound::Initialize() {
-  TDXSoundNative& N = *FNative;
-  N.OpenPending = false;
-  std::vector<TPendingStart> Pending;
-  Pending.swap(N.PendingStarts);
-  if (N.Open()) return;
-  // Audio is a subsystem of its own, so a missing or broken device leaves the video alone.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+namespace {
+
+SDL_AudioSpec DeviceWanted(TDXSoundNative& N) {
   SDL_AudioSpec Want{};
   Want.freq = DeviceFrequency;
   Want.format = AUDIO_S16SYS;
@@ -294,13 +302,86 @@ void TDXSound::Initialize() {
   Want.samples = DeviceBufferFrames;
   Want.callback = TDXSoundNative::Mix;
   Want.userdata = &N;
-  N.Device = SDL_OpenAudioDevice(nullptr, 0, &Want, &N.Spec,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (N.Device == 0) {
-    // No device: the game runs silent and says nothing.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return Want;
+}
+
+}  // namespace
+
+void TDXSound::Initialize() {
+  TDXSoundNative& N = *FNative;
+  N.OpenPending = false;
+  if (N.Open() || N.GaveUp) {
+    N.PendingStarts.clear();
     return;
   }
+  // An opening started when the loop went idle may be on its way: it is waited for.
+  if (N.Opener == nullptr) N.Opener = detail::TAudioDeviceThread::Start(DeviceWanted(N), {});
+  if (N.Opener == nullptr || !N.Opener->WaitOpened()) {
+    GiveUp();
+    return;
+  }
+  if (FinishOpening() && !N.Opener->WaitRunning()) GiveUp();
+}
+
+void TDXSound::InitializeWhenIdle() {
+  TDXSoundNative& N = *FNative;
+  if (N.Open() || N.OpenPending || N.Opener != nullptr || N.GaveUp) return;
+  if (Application == nullptr) {
+    Initialize();
+    return;
+  }
+  N.OpenPending = true;
+  Application->WhenIdle([this, Cell = N.Cell] {
+    // Gone, finalized or opened meanwhile: nothing left to do.
+    if (*Cell == nullptr || !(*Cell)->OpenPending || (*Cell)->Opener != nullptr) return;
+    // The opening starts from a message of its own, after the rest of this idle pass: the
+    // loop's own start-up work then (the game controllers') changes SDL's hints and
+    // subsystems, which the opening thread reads.
+    TApplication::Post([this, Cell] {
+      TDXSoundNative* Native = *Cell;
+      if (Native == nullptr || !Native->OpenPending || Native->Opener != nullptr) return;
+      detail::TAudioDeviceThread::TNotes Notes;
+      // Passed on from the opening's threads; the component may be gone by the time they run.
+      Notes.Opened = [this, Cell] {
+        TApplication::Post([this, Cell] {
+          if (*Cell != nullptr) OpeningEnded();
+        });
+      };
+      Notes.Late = [this, Cell] {
+        TApplication::Post([this, Cell] {
+          if (*Cell != nullptr) OpeningLate();
+        });
+      };
+      Native->Opener = detail::TAudioDeviceThread::Start(DeviceWanted(*Native), std::move(Notes));
+      if (Native->Opener == nullptr) GiveUp();
+    });
+  });
+}
+
+void TDXSound::OpeningEnded() {
+  TDXSoundNative& N = *FNative;
+  if (N.Opener == nullptr || N.Open() || N.GaveUp || !N.OpenPending) return;
+  N.OpenPending = false;
+  FinishOpening();
+}
+
+void TDXSound::OpeningLate() {
+  TDXSoundNative& N = *FNative;
+  if (N.Opener != nullptr && !N.Opener->Running()) GiveUp();
+}
+
+bool TDXSound::FinishOpening() {
+  TDXSoundNative& N = *FNative;
+  std::vector<TPendingStart> Pending;
+  Pending.swap(N.PendingStarts);
+  N.Device = N.Opener->Device();
+  if (N.Device == 0) {
+    // No device: the game runs silent and says nothing.
+    N.Opener.reset();
+    return false;
+  }
+  N.Spec = N.Opener->Spec();
+  N.FirstBuffer = false;
   // The owner's focus listener has kept count since the component was made; the window's own
   // flag may be ahead of a gain not yet dispatched.
   if (FOwner.Focused()) N.Focused = true;
@@ -309,42 +390,56 @@ void TDXSound::Initialize() {
   // A device opens paused. Its thread runs from now on, and rests in its first buffer until
   // something is to be heard.
   SDL_PauseAudioDevice(N.Device, 0);
+  return true;
 }
 
-void TDXSound::InitializeWhenIdle() {
+void TDXSound::GiveUp() {
   TDXSoundNative& N = *FNative;
-  if (N.Open() || N.OpenPending) return;
-  if (Application == nullptr) {
-    Initialize();
-    return;
+  if (!N.GaveUp)
+    std::fprintf(stderr,
+                 "Brikkon: the sound server did not start the sound within %d seconds; playing on without "
+                 "sound\n",
+                 static_cast<int>(detail::AudioStartTimeout.count() / 1000));
+  N.GaveUp = true;
+  N.OpenPending = false;
+  N.PendingStarts.clear();
+  if (N.Opener == nullptr) return;
+  N.Opener->CancelWatch();
+  if (N.Open()) ReleaseDevice();
+  // Its thread may never come back from the sound server: it is not waited for.
+  N.Opener->Close(std::chrono::milliseconds(0));
+  N.Opener.reset();
+}
+
+void TDXSound::ReleaseDevice() {
+  TDXSoundNative& N = *FNative;
+  Stop();
+  for (TDXWaveList* List : N.WaveLists) List->Unload();
+  // The device's thread must not be left resting in its callback, and is never called back
+  // again once paused, even when it is stuck in the sound server and comes back later.
+  {
+    std::lock_guard<std::mutex> Guard(N.Lock);
+    N.Closing = true;
   }
-  N.OpenPending = true;
-  Application->WhenIdle([this, Cell = N.Cell] {
-    // Gone, finalized or opened meanwhile: nothing left to do.
-    if (*Cell != nullptr && (*Cell)->OpenPending) Initialize();
-  });
+  N.Wakeup.notify_all();
+  SDL_PauseAudioDevice(N.Device, 1);
+  N.Device = 0;
+  std::lock_guard<std::mutex> Guard(N.Lock);
+  N.Closing = false;
+  N.Resting = false;
+  N.Voices.clear();
 }
 
 void TDXSound::Finalize() {
   TDXSoundNative& N = *FNative;
   N.OpenPending = false;
   N.PendingStarts.clear();
-  if (!N.Open()) return;
-  Stop();
-  for (TDXWaveList* List : N.WaveLists) List->Unload();
-  // Closing waits for the device's thread, which must not be left resting in its callback.
-  {
-    std::lock_guard<std::mutex> Guard(N.Lock);
-    N.Closing = true;
-  }
-  N.Wakeup.notify_all();
-  SDL_CloseAudioDevice(N.Device);
-  N.Device = 0;
-  std::lock_guard<std::mutex> Guard(N.Lock);
-  N.Closing = false;
-  N.Resting = false;
-  N.Voices.clear();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (N.Opener == nullptr) return;
+  N.Opener->CancelWatch();
+  if (N.Open()) ReleaseDevice();
+  // A closing that does not end in time is left to its thread: the program must end.
+  N.Opener->Close(detail::AudioCloseTimeout);
+  N.Opener.reset();
 }
 
 bool TDXSound::Initialized() const { return FNative->Open(); }

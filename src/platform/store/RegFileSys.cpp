@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <unordered_map>
 
 namespace RegFileSys {
 
@@ -19,6 +20,19 @@ struct TFaultPlan {
   std::string EveryPrefix;
   std::vector<std::string> Log;
 };
+
+// What each descriptor opened through here names, so that a call on it can be logged by the
+// file it acts on: the order that makes a save durable is the flush of the new file before
+// its rename and the flush of the folder after it, and "fsync" alone cannot tell them apart.
+std::unordered_map<int, std::string>& OpenNames() {
+  static std::unordered_map<int, std::string> Instance;
+  return Instance;
+}
+
+std::string NameOf(int Fd) {
+  const auto Found = OpenNames().find(Fd);
+  return Found != OpenNames().end() ? Found->second : "?";
+}
 
 TFaultPlan& Plan() {
   static TFaultPlan Instance;
@@ -52,31 +66,35 @@ bool Faulted(std::string Call) {
 
 int Open(const char* Path, int Flags, mode_t Mode) {
   if (Faulted("open " + BaseName(Path))) return -1;
-  return ::open(Path, Flags, Mode);
+  const int Fd = ::open(Path, Flags, Mode);
+  if (Fd >= 0) OpenNames()[Fd] = BaseName(Path);
+  return Fd;
 }
 
 ssize_t Read(int Fd, void* Buffer, std::size_t Size) {
-  if (Faulted("read")) return -1;
+  if (Faulted("read " + NameOf(Fd))) return -1;
   return ::read(Fd, Buffer, Size);
 }
 
 ssize_t Write(int Fd, const void* Buffer, std::size_t Size) {
-  if (Faulted("write")) return -1;
+  if (Faulted("write " + NameOf(Fd))) return -1;
   return ::write(Fd, Buffer, Size);
 }
 
 int Fsync(int Fd) {
-  if (Faulted("fsync")) return -1;
+  if (Faulted("fsync " + NameOf(Fd))) return -1;
   return ::fsync(Fd);
 }
 
 int Fchmod(int Fd, mode_t Mode) {
-  if (Faulted("fchmod")) return -1;
+  if (Faulted("fchmod " + NameOf(Fd))) return -1;
   return ::fchmod(Fd, Mode);
 }
 
 int Close(int Fd) {
-  if (Faulted("close")) {
+  const bool Fails = Faulted("close " + NameOf(Fd));
+  OpenNames().erase(Fd);
+  if (Fails) {
     ::close(Fd);  // a failing close still releases the descriptor
     return -1;
   }
@@ -99,7 +117,7 @@ int Mkdir(const char* Path, mode_t Mode) {
 }
 
 int Flock(int Fd, int Operation) {
-  if (Faulted("flock")) return -1;
+  if (Faulted("flock " + NameOf(Fd))) return -1;
   return ::flock(Fd, Operation);
 }
 

@@ -36,8 +36,9 @@ void ArmFault(int Nth, int Errno);
 void FailEvery(const std::string& Prefix, int Errno);
 // Stops counting and failing.
 void Disarm();
-// The calls counted since ArmFault, by name ("open Brikkon.reg", "fsync", ...), and whether
-// the armed fault has fired.
+// The calls counted since ArmFault, each by its name and the last part of the path it acts
+// on ("open Brikkon.reg", "fsync Brikkon.reg.tmp", "fsync Velmoc" for the folder, ...), and
+// whether the armed fault has fired.
 const std::vector<std::string>& CallLog();
 bool FaultFired();
 

@@ -1,6 +1,7 @@
 // Text output on a drawing surface: a filled rectangle with a line of text clipped to it. A line
 // is cut into runs of characters that one font draws, placed side by side in stored order.
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "DXDraws.h"
@@ -32,30 +33,42 @@ struct TRun {
   int Width = 0;
 };
 
-// Text cut into runs of one font each. Text must be valid UTF-8 (see SanitizeUtf8).
-std::vector<TRun> Runs(TFontSet& Fonts, const std::string& Text) {
+// Text cut into runs of one font each, no further than the first character that starts Reach
+// pixels or more from the start: a name from a hand-edited file may be of any length, and the
+// text beyond what is seen is neither measured nor drawn. Characters are counted at their
+// advance while a run grows, and a run's real width (kerning included) decides where it ends.
+std::vector<TRun> Runs(TFontSet& Fonts, const std::string& Text, int Reach = INT_MAX) {
+  const detail::TTextLibraries& Lib = *detail::TextLibraries();
+  const auto Measure = [&Lib](TRun& Run) {
+    if (Lib.TTF_SizeUTF8(Run.Font->Font, Run.Text.c_str(), &Run.Width, nullptr) != 0) Run.Width = 0;
+  };
   std::vector<TRun> Result;
+  int Pen = 0;      // the width of the runs before the last
+  int Advance = 0;  // the last run's width as far as it is known
   std::size_t I = 0;
   while (I < Text.size()) {
-    const auto Lead = static_cast<unsigned char>(Text[I]);
-    std::size_t Length = 1;
-    char32_t Code = Lead;
-    if (Lead >= 0xF0) {
-      Length = 4, Code = Lead & 0x07u;
-    } else if (Lead >= 0xE0) {
-      Length = 3, Code = Lead & 0x0Fu;
-    } else if (Lead >= 0xC0) {
-      Length = 2, Code = Lead & 0x1Fu;
+    if (Pen + Advance >= Reach) {
+      Measure(Result.back());
+      if (Pen + Result.back().Width >= Reach) break;
+      Advance = Result.back().Width;
     }
-    for (std::size_t K = 1; K < Length; ++K) Code = (Code << 6) | (static_cast<unsigned char>(Text[I + K]) & 0x3Fu);
+    const char32_t Code = NextCharacter(Text, I);
     const TSetFont& Font = Fonts.FontFor(Code);
-    if (Result.empty() || Result.back().Font->Font != Font.Font) Result.push_back(TRun{&Font, {}, 0});
-    Result.back().Text.append(Text, I, Length);
-    I += Length;
+    if (Result.empty() || Result.back().Font->Font != Font.Font) {
+      if (!Result.empty()) {
+        Measure(Result.back());
+        Pen += Result.back().Width;
+      }
+      Result.push_back(TRun{&Font, {}, 0});
+      Advance = 0;
+    }
+    AppendUtf8(Result.back().Text, Code);
+    int GlyphAdvance = 0;
+    if (Lib.TTF_GlyphMetrics32(Font.Font, static_cast<Uint32>(Code), nullptr, nullptr, nullptr, nullptr,
+                               &GlyphAdvance) == 0)
+      Advance += GlyphAdvance;
   }
-  const detail::TTextLibraries& Lib = *detail::TextLibraries();
-  for (TRun& Run : Result)
-    if (Lib.TTF_SizeUTF8(Run.Font->Font, Run.Text.c_str(), &Run.Width, nullptr) != 0) Run.Width = 0;
+  if (!Result.empty()) Measure(Result.back());
   return Result;
 }
 
@@ -82,7 +95,10 @@ void TCanvas::TextRect(const TRect& Rect, int X, int Y, const std::string& Text)
   const detail::TTextLibraries& Lib = *detail::TextLibraries();
   SDL_SetClipRect(Target, &Clip);
   int Pen = X;
-  for (const TRun& Run : Runs(*Fonts, SanitizeUtf8(Text))) {
+  // A glyph reaches back left of its place by less than a line (a slanted stroke, a mark set
+  // over the letter before): text that starts a line's height past the right edge is not seen.
+  const int Line = Lib.TTF_FontHeight(Fonts->Primary().Font);
+  for (const TRun& Run : Runs(*Fonts, Text, Right + Line - X)) {
     if (Pen >= Right) break;
     if (Pen + Run.Width > Left) {
       // A run of characters without width (a lone combining mark) has no picture.
@@ -103,7 +119,7 @@ int TCanvas::TextWidth(const std::string& Text) {
   TFontSet* Fonts = CanvasFonts(Font.Name, Font.Height);
   if (Fonts == nullptr) return 0;
   int Width = 0;
-  for (const TRun& Run : Runs(*Fonts, SanitizeUtf8(Text))) Width += Run.Width;
+  for (const TRun& Run : Runs(*Fonts, Text)) Width += Run.Width;
   return Width;
 }
 

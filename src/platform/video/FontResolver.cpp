@@ -252,47 +252,67 @@ TFontSet* CanvasFonts(const std::string& Family, int Height) {
   return Fonts != nullptr ? Fonts->Set(Family, Height) : nullptr;
 }
 
-std::string SanitizeUtf8(const std::string& Text) {
-  static constexpr char Replacement[] = "\xEF\xBF\xBD";
-  std::string Result;
-  Result.reserve(Text.size());
+char32_t NextCharacter(const std::string& Text, std::size_t& At) {
   const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.data());
   const std::size_t Size = Text.size();
-  std::size_t I = 0;
-  while (I < Size) {
-    const unsigned char Lead = Bytes[I];
-    if (Lead < 0x80) {
-      Result.push_back(static_cast<char>(Lead));
-      ++I;
-      continue;
-    }
-    std::size_t Length = 0;
-    char32_t Code = 0;
-    char32_t Least = 0;
-    if (Lead >= 0xC2 && Lead <= 0xDF) {
-      Length = 2, Code = Lead & 0x1Fu, Least = 0x80;
-    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-      Length = 3, Code = Lead & 0x0Fu, Least = 0x800;
-    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-      Length = 4, Code = Lead & 0x07u, Least = 0x10000;
-    }
-    bool Valid = Length != 0 && I + Length <= Size;
-    for (std::size_t K = 1; Valid && K < Length; ++K) {
-      const unsigned char Next = Bytes[I + K];
-      if ((Next & 0xC0u) != 0x80u)
-        Valid = false;
-      else
-        Code = (Code << 6) | (Next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values beyond U+10FFFF are not characters.
-    if (Valid && (Code < Least || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF)) Valid = false;
-    if (Valid) {
-      Result.append(Text, I, Length);
-      I += Length;
-    } else {
-      Result.append(Replacement);
-      ++I;
-    }
+  const unsigned char Lead = Bytes[At];
+  if (Lead < 0x80) {
+    ++At;
+    return Lead;
   }
+  std::size_t Length = 0;
+  char32_t Code = 0;
+  char32_t Least = 0;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2, Code = Lead & 0x1Fu, Least = 0x80;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3, Code = Lead & 0x0Fu, Least = 0x800;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4, Code = Lead & 0x07u, Least = 0x10000;
+  }
+  bool Valid = Length != 0 && At + Length <= Size;
+  for (std::size_t K = 1; Valid && K < Length; ++K) {
+    const unsigned char Next = Bytes[At + K];
+    if ((Next & 0xC0u) != 0x80u)
+      Valid = false;
+    else
+      Code = (Code << 6) | (Next & 0x3Fu);
+  }
+  // Overlong forms, surrogates and values beyond U+10FFFF are not characters.
+  if (Valid && (Code < Least || (Code >= 0xD800 && Code <= 0xDFFF) || Code > 0x10FFFF)) Valid = false;
+  if (!Valid) {
+    ++At;
+    return ReplacementCharacter;
+  }
+  At += Length;
+  return Code;
+}
+
+void AppendUtf8(std::string& Text, char32_t Code) {
+  if (Code < 0x80) {
+    Text.push_back(static_cast<char>(Code));
+    return;
+  }
+  char Bytes[4];
+  std::size_t Length = 0;
+  if (Code < 0x800) {
+    Bytes[0] = static_cast<char>(0xC0u | (Code >> 6));
+    Length = 2;
+  } else if (Code < 0x10000) {
+    Bytes[0] = static_cast<char>(0xE0u | (Code >> 12));
+    Length = 3;
+  } else {
+    Bytes[0] = static_cast<char>(0xF0u | (Code >> 18));
+    Length = 4;
+  }
+  for (std::size_t K = 1; K < Length; ++K)
+    Bytes[K] = static_cast<char>(0x80u | ((Code >> (6 * (Length - 1 - K))) & 0x3Fu));
+  Text.append(Bytes, Length);
+}
+
+std::string SanitizeUtf8(const std::string& Text) {
+  std::string Result;
+  Result.reserve(Text.size());
+  for (std::size_t I = 0; I < Text.size();) AppendUtf8(Result, NextCharacter(Text, I));
   return Result;
 }

@@ -41,15 +41,16 @@ bool Load(TTextLibraries& Result) {
       BRIKKON_BIND(Ttf, TTF_OpenFontIndexRW) && BRIKKON_BIND(Ttf, TTF_CloseFont) &&
       BRIKKON_BIND(Ttf, TTF_SetFontSize) && BRIKKON_BIND(Ttf, TTF_SizeUTF8) && BRIKKON_BIND(Ttf, TTF_FontHeight) &&
       BRIKKON_BIND(Ttf, TTF_FontAscent) && BRIKKON_BIND(Ttf, TTF_GlyphIsProvided32) &&
-      BRIKKON_BIND(Ttf, TTF_RenderUTF8_Blended) && BRIKKON_BIND(Fc, FcInit) && BRIKKON_BIND(Fc, FcFini) &&
-      BRIKKON_BIND(Fc, FcPatternCreate) && BRIKKON_BIND(Fc, FcPatternDestroy) && BRIKKON_BIND(Fc, FcPatternAddString) &&
-      BRIKKON_BIND(Fc, FcPatternAddInteger) && BRIKKON_BIND(Fc, FcPatternAddBool) &&
-      BRIKKON_BIND(Fc, FcPatternAddCharSet) && BRIKKON_BIND(Fc, FcPatternGetString) &&
-      BRIKKON_BIND(Fc, FcPatternGetInteger) && BRIKKON_BIND(Fc, FcPatternGetCharSet) &&
-      BRIKKON_BIND(Fc, FcPatternGetBool) && BRIKKON_BIND(Fc, FcCharSetCreate) && BRIKKON_BIND(Fc, FcCharSetAddChar) &&
-      BRIKKON_BIND(Fc, FcCharSetDestroy) && BRIKKON_BIND(Fc, FcCharSetHasChar) &&
-      BRIKKON_BIND(Fc, FcConfigSubstitute) && BRIKKON_BIND(Fc, FcDefaultSubstitute) && BRIKKON_BIND(Fc, FcFontMatch) &&
-      BRIKKON_BIND(Fc, FcFontSort) && BRIKKON_BIND(Fc, FcFontSetDestroy);
+      BRIKKON_BIND(Ttf, TTF_GlyphMetrics32) && BRIKKON_BIND(Ttf, TTF_RenderUTF8_Blended) && BRIKKON_BIND(Fc, FcInit) &&
+      BRIKKON_BIND(Fc, FcFini) && BRIKKON_BIND(Fc, FcPatternCreate) && BRIKKON_BIND(Fc, FcPatternDestroy) &&
+      BRIKKON_BIND(Fc, FcPatternAddString) && BRIKKON_BIND(Fc, FcPatternAddInteger) &&
+      BRIKKON_BIND(Fc, FcPatternAddBool) && BRIKKON_BIND(Fc, FcPatternAddCharSet) &&
+      BRIKKON_BIND(Fc, FcPatternGetString) && BRIKKON_BIND(Fc, FcPatternGetInteger) &&
+      BRIKKON_BIND(Fc, FcPatternGetCharSet) && BRIKKON_BIND(Fc, FcPatternGetBool) &&
+      BRIKKON_BIND(Fc, FcCharSetCreate) && BRIKKON_BIND(Fc, FcCharSetAddChar) && BRIKKON_BIND(Fc, FcCharSetDestroy) &&
+      BRIKKON_BIND(Fc, FcCharSetHasChar) && BRIKKON_BIND(Fc, FcConfigSubstitute) &&
+      BRIKKON_BIND(Fc, FcDefaultSubstitute) && BRIKKON_BIND(Fc, FcFontMatch) && BRIKKON_BIND(Fc, FcFontSort) &&
+      BRIKKON_BIND(Fc, FcFontSetDestroy);
   if (!Complete)
     std::fprintf(stderr, "Brikkon: the text libraries lack a function (%s); text is left out\n", dlerror());
   // The libraries stay loaded even when incomplete: unloading code that may have run is not safe.

@@ -20,6 +20,7 @@ struct TTextLibraries {
   decltype(&::TTF_FontHeight) TTF_FontHeight = nullptr;
   decltype(&::TTF_FontAscent) TTF_FontAscent = nullptr;
   decltype(&::TTF_GlyphIsProvided32) TTF_GlyphIsProvided32 = nullptr;
+  decltype(&::TTF_GlyphMetrics32) TTF_GlyphMetrics32 = nullptr;
   decltype(&::TTF_RenderUTF8_Blended) TTF_RenderUTF8_Blended = nullptr;
 
   decltype(&::FcInit) FcInit = nullptr;
