@@ -15,10 +15,12 @@ build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig
 # What the tests need: test libraries (in debian/control as Build-Depends <!nocheck>), the
 # X servers, sound servers, Wayland compositor and tools of the end-to-end tests, the style
 # checks, the fuzzer's clang, and the tools that build, check and validate the Debian package.
+# The input method (IBus, its pinyin engine, gdbus to set the engine, a private session bus).
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb openbox xdotool imagemagick x11-utils procps
                xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-wqy-microhei
                pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
+               ibus ibus-libpinyin libglib2.0-bin dbus-daemon
                clang libclang-rt-14-dev clang-format clang-tidy
                desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
 # scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
