@@ -75,7 +75,7 @@ TEST(Composition, TakesWholeTextsWithTheirCursorAndJoinsPieces) {
   } Cases[] = {
       {{{"にほん", 1, -1}}, "にほん", 1},
       {{{"にほん", 3, 0}}, "にほん", 3},
-      {{{"日本語", 1, 2}}, "日本語", 1},  // a segment being converted: the cursor at its start
+      {{{"日本語", 1, 2}}, "日本語", 1},    // a segment being converted: the cursor at its start
       {{{"にほん", -1, -1}}, "にほん", 3},  // no cursor named: at the end
       {{{"ab", 7, -1}}, "ab", 2},
       // Pieces: each starts where the text so far ends; they name no cursor.

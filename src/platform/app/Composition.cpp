@@ -8,7 +8,8 @@ namespace {
 bool IsContinuation(char Byte) { return (static_cast<unsigned char>(Byte) & 0xC0u) == 0x80u; }
 
 std::size_t CountCharacters(const std::string& Utf8) {
-  return static_cast<std::size_t>(std::count_if(Utf8.begin(), Utf8.end(), [](char Byte) { return !IsContinuation(Byte); }));
+  return static_cast<std::size_t>(
+      std::count_if(Utf8.begin(), Utf8.end(), [](char Byte) { return !IsContinuation(Byte); }));
 }
 
 }  // namespace
