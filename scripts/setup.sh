@@ -25,11 +25,13 @@ check_packages=(libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
                 xvfb openbox xdotool imagemagick x11-utils procps clang-tidy
                 desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
 # The rest of the test command: the multi-mode X server, sound servers and Wayland compositor
-# of the end-to-end tests, the style checks, the fuzzer's clang, and the Debian 13 check's
+# of the end-to-end tests, the input method (IBus, its pinyin engine, gdbus to set the engine,
+# a private session bus), the style checks, the fuzzer's clang, and the Debian 13 check's
 # debootstrap.
 test_packages=("${check_packages[@]}"
                xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
                pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
+               ibus ibus-libpinyin libglib2.0-bin dbus-daemon
                clang libclang-rt-dev clang-format debootstrap)
 # scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
 # traces and samples the game.

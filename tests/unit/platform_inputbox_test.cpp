@@ -2,6 +2,7 @@
 // at most 255; the real prompt window on the dummy driver takes typed text, editing keys,
 // paste, Enter, Esc, its close box and clicks on its buttons, while the main window behind it
 // keeps its timer but gets no keys and no shortcuts.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "ExtCtrls.h"
 #include "Keys.h"
 #include "PlatformTestApp.h"
+#include "detail/Composition.h"
 #include "detail/EditText.h"
 #include "detail/InputBoxForm.h"
 
@@ -58,6 +60,45 @@ TEST(EditText, HoldsAtMost255Characters) {
   EXPECT_EQ(Edit.Text(), std::string(254, 'a') + Smile);
   Edit.Backspace();
   EXPECT_EQ(Edit.Text(), std::string(254, 'a'));
+}
+
+// Editing events, as SDL reports them, make the composition shown and the cursor in it.
+TEST(Composition, TakesWholeTextsWithTheirCursorAndJoinsPieces) {
+  struct TEvent {
+    std::string Text;
+    int Start, Length;
+  };
+  const struct {
+    std::vector<TEvent> Events;
+    std::string Text;
+    std::size_t Cursor;
+  } Cases[] = {
+      {{{"にほん", 1, -1}}, "にほん", 1},
+      {{{"にほん", 3, 0}}, "にほん", 3},
+      {{{"日本語", 1, 2}}, "日本語", 1},    // a segment being converted: the cursor at its start
+      {{{"にほん", -1, -1}}, "にほん", 3},  // no cursor named: at the end
+      {{{"ab", 7, -1}}, "ab", 2},
+      // Pieces: each starts where the text so far ends; they name no cursor.
+      {{{"我是中国人我爱北京天", 0, 10}, {"安门", 10, 2}}, "我是中国人我爱北京天安门", 12},
+      {{{"ab", 0, 2}, {"cd", 2, 2}, {"e", 4, 1}}, "abcde", 5},
+      // What does not go on where the text ends is a new composition.
+      {{{"ab", 0, 2}, {"cd", 3, 2}}, "cd", 2},
+      {{{"abc", 0, 3}, {"b", 1, 1}}, "b", 1},
+      {{{"我是中国人我爱北京天", 0, 10}, {"安门", 10, 2}, {"我", 1, -1}}, "我", 1},
+      // Empty text ends the composition; the next starts afresh.
+      {{{"ab", 0, 2}, {"", 0, 0}}, "", 0},
+      {{{"ab", 0, 2}, {"", 0, 0}, {"cd", 2, 2}}, "cd", 2},
+  };
+  for (const auto& Case : Cases) {
+    detail::TComposition Composition;
+    for (const TEvent& Event : Case.Events) Composition.Edit(Event.Text, Event.Start, Event.Length);
+    EXPECT_EQ(Composition.Text(), Case.Text) << Case.Events.front().Text;
+    EXPECT_EQ(Composition.Cursor(), Case.Cursor) << Case.Events.front().Text;
+    EXPECT_EQ(Composition.Empty(), Case.Text.empty());
+  }
+  detail::TComposition Composition;
+  Composition.Edit("日本語", 2, -1);
+  EXPECT_EQ(Composition.TextBeforeCursor(), "日本");
 }
 
 std::string Repeated(const std::string& Text, int Times) {
@@ -131,11 +172,15 @@ class InputBoxTest : public PlatformTest {
     PlatformTest::TearDown();
   }
 
+  // Text as SDL delivers it: in pieces of whole characters that fit an event's buffer.
   static void PushText(const std::string& Text) {
-    SDL_Event Event{};
-    Event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(Event.text.text, Text.c_str(), sizeof(Event.text.text));
-    SDL_PushEvent(&Event);
+    std::size_t Done = 0;
+    do {
+      SDL_Event Event{};
+      Event.type = SDL_TEXTINPUT;
+      Done += SDL_utf8strlcpy(Event.text.text, Text.c_str() + Done, sizeof(Event.text.text));
+      SDL_PushEvent(&Event);
+    } while (Done < Text.size());
   }
   static void PushComposition(const std::string& Text, int Cursor) {
     SDL_Event Event{};
@@ -143,6 +188,31 @@ class InputBoxTest : public PlatformTest {
     SDL_strlcpy(Event.edit.text, Text.c_str(), sizeof(Event.edit.text));
     Event.edit.start = Cursor;
     Event.edit.length = 0;
+    SDL_PushEvent(&Event);
+  }
+  // A composition as SDL sends it when it cuts one into pieces: each piece with its offset
+  // and its length in characters.
+  static void PushCompositionPieces(const std::string& Text) {
+    std::size_t Done = 0;
+    int Offset = 0;
+    while (Done < Text.size()) {
+      SDL_Event Event{};
+      Event.type = SDL_TEXTEDITING;
+      Done += SDL_utf8strlcpy(Event.edit.text, Text.c_str() + Done, sizeof(Event.edit.text));
+      Event.edit.start = Offset;
+      Event.edit.length = static_cast<Sint32>(SDL_utf8strlen(Event.edit.text));
+      Offset += Event.edit.length;
+      SDL_PushEvent(&Event);
+    }
+  }
+  // A composition too long for an event's buffer, as SDL sends it whole: the text is the
+  // receiver's to free.
+  static void PushLongComposition(const std::string& Text, int Start, int Length) {
+    SDL_Event Event{};
+    Event.type = SDL_TEXTEDITING_EXT;
+    Event.editExt.text = SDL_strdup(Text.c_str());
+    Event.editExt.start = Start;
+    Event.editExt.length = Length;
     SDL_PushEvent(&Event);
   }
   static void PushPromptKey(SDL_Keycode Sym, Uint16 Mod = KMOD_NONE) {
@@ -347,6 +417,77 @@ TEST_F(InputBoxTest, CompositionIsShownAtTheCaretUntilCommitted) {
   EXPECT_GT(MidCaret.Left, BeforeCaret.Left);
   EXPECT_EQ(ComposingCaret.Top, BeforeCaret.Top);
   EXPECT_GT(ComposingCaret.Height(), 0);
+}
+
+// The pixels of the field's line of text (the caret's rows, without the underline below).
+std::vector<std::uint32_t> TextLine(detail::TInputBoxForm& Prompt) {
+  const TDirectDrawSurface& Surface = *Prompt.DXDraw.Surface();
+  std::vector<std::uint32_t> Pixels;
+  for (int Y = Prompt.CaretRect.Top; Y < Prompt.CaretRect.Top + detail::TInputBoxForm::FontHeight; ++Y)
+    for (int X = Prompt.EditRect.Left + 2; X < Prompt.EditRect.Right - 2; ++X) Pixels.push_back(Surface.Pixel(X, Y));
+  return Pixels;
+}
+
+// The number of dark pixels in the field's rows from Top to Bottom (outside).
+int DarkPixelsInRows(detail::TInputBoxForm& Prompt, int Top, int Bottom) {
+  const TDirectDrawSurface& Surface = *Prompt.DXDraw.Surface();
+  int Dark = 0;
+  for (int Y = Top; Y < Bottom; ++Y)
+    for (int X = Prompt.EditRect.Left + 2; X < Prompt.EditRect.Right - 2; ++X)
+      if ((Surface.Pixel(X, Y) & 0xFF) < 0x80) ++Dark;
+  return Dark;
+}
+
+// Twelve Chinese characters are 36 bytes, more than an editing event holds: whether SDL sends
+// them in pieces or whole, the composition is drawn whole, exactly as the same text once
+// committed, its caret at the input method's cursor, and the area given for the candidate
+// window takes in the underline (the window opens below it).
+TEST_F(InputBoxTest, ALongCompositionIsShownWholeWithItsCursor) {
+  const std::string Twelve = "我是中国人我爱北京天安门";
+  std::vector<std::uint32_t> Pieced, Committed;
+  TRect PiecedCaret, CursorCaret, CommittedCaret, MovedCaret;
+  int Underline = 0, BelowArea = -1;
+  TTimer Steps;
+  Steps.SetInterval(10);
+  int Step = 0;
+  Steps.OnTimer = [&](TObject*) {
+    auto* Prompt = dynamic_cast<detail::TInputBoxForm*>(App->ModalForm());
+    ASSERT_NE(Prompt, nullptr);
+    switch (Step++) {
+      case 0: PushCompositionPieces(Twelve); break;
+      case 1:
+        Pieced = TextLine(*Prompt);
+        PiecedCaret = Prompt->CaretRect;
+        Underline = DarkPixelsInRows(*Prompt, PiecedCaret.Bottom - 1, PiecedCaret.Bottom);
+        BelowArea = DarkPixelsInRows(*Prompt, PiecedCaret.Bottom, Prompt->EditRect.Bottom - 2);
+        PushLongComposition(Twelve, 5, -1);  // the cursor after the fifth character
+        break;
+      case 2:
+        CursorCaret = Prompt->CaretRect;
+        PushComposition("", 0);
+        PushText(Twelve);
+        break;
+      case 3:
+        Committed = TextLine(*Prompt);
+        CommittedCaret = Prompt->CaretRect;
+        for (int I = 0; I < 7; ++I) PushPromptKey(SDLK_LEFT);
+        break;
+      case 4:
+        MovedCaret = Prompt->CaretRect;
+        PushPromptKey(SDLK_RETURN);
+        break;
+      default: break;
+    }
+    Clock.Advance(10);
+  };
+  Clock.Advance(10);
+  EXPECT_EQ(InputBox("Caption", "Prompt", ""), Twelve);
+  EXPECT_EQ(Step, 5);
+  EXPECT_TRUE(Pieced == Committed) << "the composition is not drawn whole, as the committed text is";
+  EXPECT_EQ(PiecedCaret.Left, CommittedCaret.Left) << "the caret is not at the composition's end";
+  EXPECT_EQ(CursorCaret.Left, MovedCaret.Left) << "the caret is not at the input method's cursor";
+  EXPECT_GT(Underline, 12 * 10) << "the underline is not the area's last row";
+  EXPECT_EQ(BelowArea, 0) << "the candidate window would cover the underline";
 }
 
 TEST_F(InputBoxTest, TheHookAnswersWithoutAWindow) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -54,6 +55,10 @@ TApplication::TApplication()
   // A full-screen game must stay on screen while its name prompt (a second window) has
   // the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // An input method's composition comes whole, with the input method's cursor. Without this, a
+  // composition longer than 31 bytes (more than ten Chinese characters) comes in pieces that name no
+  // cursor.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   // Audio is started separately by the sound component: a failing sound device must not
   // take the display down with it.
   const std::string NoDisplay =
@@ -393,7 +398,19 @@ bool TApplication::DispatchOneEvent() {
       }
       case SDL_TEXTEDITING: {
         TDXForm* Form = FormOfWindow(FForms, Event.edit.windowID, InputForm);
-        if (TakesInput(Form) && Form->OnTextEditing) Form->OnTextEditing(Event.edit.text, Event.edit.start);
+        if (TakesInput(Form) && Form->OnTextEditing) {
+          Form->OnTextEditing(Event.edit.text, Event.edit.start, Event.edit.length);
+        }
+        break;
+      }
+      case SDL_TEXTEDITING_EXT: {
+        // A composition too long for the event's own buffer, in text that SDL allocated: freed
+        // here, whoever takes it and whatever happens.
+        const std::unique_ptr<char, decltype(&SDL_free)> Text(Event.editExt.text, SDL_free);
+        TDXForm* Form = FormOfWindow(FForms, Event.editExt.windowID, InputForm);
+        if (TakesInput(Form) && Form->OnTextEditing) {
+          Form->OnTextEditing(Text ? Text.get() : "", Event.editExt.start, Event.editExt.length);
+        }
         break;
       }
       case SDL_MOUSEBUTTONDOWN: {

@@ -200,9 +200,9 @@ class TDXForm : public TObject {
   TControllerEvent OnControllerButton;
   // Text typed (UTF-8), for forms that take text.
   std::function<void(const std::string& Text)> OnTextInput;
-  // Text an input method is composing (UTF-8; empty when composing ends) and its cursor, in
-  // characters from the composition's start.
-  std::function<void(const std::string& Text, int Cursor)> OnTextEditing;
+  // Text an input method is composing (UTF-8; empty when composing ends) with the start and
+  // length, in characters, of SDL's editing event (detail/Composition.h reads them).
+  std::function<void(const std::string& Text, int Start, int Length)> OnTextEditing;
   TActionList* ActionList = nullptr;  // offered every key-down first
   TDXDraw* DrawControl = nullptr;     // the control that fills the client area
 

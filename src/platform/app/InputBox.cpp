@@ -20,16 +20,6 @@ constexpr int MinClientWidth = 320;
 constexpr int MaxClientWidth = 640;
 constexpr int EditPadding = 3;  // between the field's inner edge and its text
 
-// The first Count characters of a UTF-8 text (all of it when it has fewer).
-std::string FirstCharacters(const std::string& Text, std::size_t Count) {
-  std::size_t End = 0;
-  for (; End < Text.size(); ++End) {
-    const bool Continuation = (static_cast<unsigned char>(Text[End]) & 0xC0u) == 0x80u;
-    if (!Continuation && Count-- == 0) break;
-  }
-  return Text.substr(0, End);
-}
-
 }  // namespace
 
 TInputBoxForm::TInputBoxForm(const std::string& ACaption, const std::string& APrompt, const std::string& ADefault)
@@ -39,13 +29,12 @@ TInputBoxForm::TInputBoxForm(const std::string& ACaption, const std::string& APr
   OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState Shift) { KeyDown(Key, Shift); };
   OnTextInput = [this](const std::string& Text) {
     // What an input method commits ends its composition.
-    Composition.clear();
+    Composition.Clear();
     Edit.Insert(Text);
     Invalidate();
   };
-  OnTextEditing = [this](const std::string& Text, int Cursor) {
-    Composition = Text;
-    FCompositionCursor = static_cast<std::size_t>(std::max(Cursor, 0));
+  OnTextEditing = [this](const std::string& Text, int Start, int Length) {
+    Composition.Edit(Text, Start, Length);
     Invalidate();
   };
 
@@ -76,7 +65,7 @@ void TInputBoxForm::ModalEnded() { SDL_StopTextInput(); }
 void TInputBoxForm::KeyDown(std::uint16_t Key, TShiftState Shift) {
   // While an input method composes, keys that reach the window are its own (Enter commits the
   // composition, Backspace edits it): the field and the buttons leave them alone.
-  if (!Composition.empty()) return;
+  if (!Composition.Empty()) return;
   const TShiftState Mods = Shift & (ssShift | ssCtrl | ssAlt);
   switch (Key) {
     case VK_RETURN: Accept(); return;
@@ -136,13 +125,13 @@ void TInputBoxForm::SetCaretFromX(int X) {
   Edit.SetCaret(BestDistance < 0 ? Saved : Best);
 }
 
-// The input method shows its candidates next to the caret; telling it again only when the caret
-// moves spares it a round trip on every frame.
-void TInputBoxForm::PlaceCandidates(const TRect& Caret) {
-  if (Caret == CaretRect) return;
-  CaretRect = Caret;
-  SDL_Rect Area{Caret.Left, Caret.Top, Caret.Width(), Caret.Height()};
-  SDL_SetTextInputRect(&Area);
+// The input method shows its candidates just below this area; telling it again only when the
+// area moves spares it a round trip on every frame.
+void TInputBoxForm::PlaceCandidates(const TRect& Area) {
+  if (Area == CaretRect) return;
+  CaretRect = Area;
+  SDL_Rect Rect{Area.Left, Area.Top, Area.Width(), Area.Height()};
+  SDL_SetTextInputRect(&Rect);
 }
 
 void TInputBoxForm::Paint(TDirectDrawSurface& Surface) {
@@ -159,9 +148,10 @@ void TInputBoxForm::Paint(TDirectDrawSurface& Surface) {
   const TRect Inner = Inflate(EditRect, -2);
   const int Room = std::max(1, Inner.Width() - 2 * EditPadding);
   const std::string Before = Edit.TextBeforeCaret();
-  const std::string Shown = Before + Composition + Edit.Text().substr(Before.size());
+  const std::string& Composed = Composition.Text();
+  const std::string Shown = Before + Composed + Edit.Text().substr(Before.size());
   const int CompositionX = TextWidth(Before);
-  const int CaretX = TextWidth(Before + FirstCharacters(Composition, FCompositionCursor));
+  const int CaretX = TextWidth(Before + Composition.TextBeforeCursor());
   const int TextEnd = TextWidth(Shown);
   if (CaretX - FScroll > Room) FScroll = CaretX - Room;
   if (CaretX < FScroll) FScroll = CaretX;
@@ -171,15 +161,17 @@ void TInputBoxForm::Paint(TDirectDrawSurface& Surface) {
   Canvas.Brush.Color = clWhite;
   Canvas.Font.Color = clBlack;
   Canvas.TextRect(Inner, TextLeft, TextTop, Shown);
-  if (!Composition.empty()) {
+  const int Under = std::min(TextTop + FontHeight, Inner.Bottom - 1);
+  if (!Composition.Empty()) {
     const int From = std::max(TextLeft + CompositionX, Inner.Left);
-    const int To = std::min(TextLeft + TextWidth(Before + Composition), Inner.Right);
-    const int Under = std::min(TextTop + FontHeight, Inner.Bottom - 1);
+    const int To = std::min(TextLeft + TextWidth(Before + Composed), Inner.Right);
     FillRect(Surface, Rect(From, Under, std::max(From, To), Under + 1), clBlack);
   }
   const int Caret = std::clamp(TextLeft + CaretX, Inner.Left + 1, Inner.Right - 2);
   FillRect(Surface, Rect(Caret, TextTop, Caret + 1, TextTop + FontHeight), clBlack);
-  PlaceCandidates(Rect(Caret, TextTop, Caret + 1, TextTop + FontHeight));
+  // The candidate window opens below the area: it takes in the underline's row, so that the
+  // window leaves the underline in sight.
+  PlaceCandidates(Rect(Caret, TextTop, Caret + 1, Under + 1));
 
   DrawButton(Surface, OkRect, "OK", true);
   DrawButton(Surface, CancelRect, "Cancel", false);

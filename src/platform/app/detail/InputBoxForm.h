@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Composition.h"
 #include "EditText.h"
 #include "ModalDialog.h"
 
@@ -18,7 +19,7 @@ class TInputBoxForm : public TModalDialog {
 
   TEditText Edit{InputBoxMaxLength};
   // What an input method is composing, shown at the caret until it is committed.
-  std::string Composition;
+  TComposition Composition;
   std::string Prompt;
 
   // In client pixels; right and bottom outside.
@@ -26,7 +27,8 @@ class TInputBoxForm : public TModalDialog {
   TRect EditRect;
   TRect OkRect;
   TRect CancelRect;
-  // Where the caret was last drawn: the input method's candidate window goes there.
+  // The area last given to the input method for its candidate window: the caret, down to the
+  // row of the composition's underline.
   TRect CaretRect;
 
  private:
@@ -37,9 +39,8 @@ class TInputBoxForm : public TModalDialog {
   void ModalStarted() override;
   void ModalEnded() override;
   void SetCaretFromX(int X);
-  void PlaceCandidates(const TRect& Caret);
+  void PlaceCandidates(const TRect& Area);
   int FScroll = 0;
-  std::size_t FCompositionCursor = 0;
 };
 
 }  // namespace detail
