@@ -116,6 +116,8 @@ void TBrikkonForm::TellStoreFailure(const EStoreError& E) {
 // still up (not when it failed while being built), the error box tells too.
 void TBrikkonForm::TellFailureAtExit(const std::exception& E) {
   if (Application == nullptr || Application->MainForm != this || !Showing()) return;
+  // The game the player has left stands still behind the box.
+  DXTimer->SetEnabled(false);
   if (const auto* StoreFailure = dynamic_cast<const EStoreError*>(&E)) {
     TellStoreFailure(*StoreFailure);
   } else {

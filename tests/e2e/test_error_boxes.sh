@@ -4,9 +4,9 @@
 # - a high-score table that cannot be read (its "Count" stored as a number, not as text): the
 #   box says why, and it is the program's only window; Enter closes it and the program ends
 #   with exit code 1, not a crash, the options written back and the table left as it was;
-# - options that cannot be saved when the player closes the window with its close button: the
-#   box says why while the game window is still up; Enter closes it, and the program ends with
-#   exit code 1.
+# - options that cannot be saved when the player closes the window, with its close button or
+#   through the window manager: the box says why while the game window is still up, and waits;
+#   Enter closes it, and the program ends with exit code 1.
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 layout 536 348
@@ -32,23 +32,36 @@ expect_value Options FullScreen 0
 expect_value Options Sound 1
 store_text | grep -qxF '"Count"=dword:00000003' || fail "the table was changed:"$'\n'"$(store_text)"
 
-note "options that cannot be saved at exit"
-rm -rf "$CONFIG"
-start_game
-wid=$(wait_window Brikkon)
-wait_game_view "$wid"
-# The settings folder becomes a plain file while the game runs; nothing is saved until the end.
-printf 'not a folder\n' >"$CONFIG"
-click "$wid" $((3 * C)) $((9 * C + C / 2))
-box=$(wait_message_box)
-[[ "$box" != "$wid" ]] || fail "the error box is the game window"
-screen_shot options-at-exit >/dev/null
-xwininfo -id "$wid" | grep -q 'Map State: IsViewable' || fail "the game window was gone before the box"
-grep -qF "Not a directory" "$E2E_DIR/game.log" || fail "the reason was not given"$'\n'"$(cat "$E2E_DIR/game.log")"
-press "$box" Return
-wait_exit 10
-[[ "$EXIT_CODE" == 1 ]] || fail "the program ended with code $EXIT_CODE though the options were not saved"
-grep -q "the options could not be saved: .*Not a directory" "$E2E_DIR/game.log" ||
-  fail "the unsaved options were not reported on standard error"
-[[ "$(cat "$CONFIG")" == "not a folder" ]] || fail "the plain file in the folder's place was changed"
+for way in "close button" "window manager"; do
+  note "closed with the $way"
+  rm -rf "$CONFIG"
+  start_game
+  wid=$(wait_window Brikkon)
+  wait_game_view "$wid"
+  # The settings folder becomes a plain file while the game runs; nothing is saved until the end.
+  printf 'not a folder\n' >"$CONFIG"
+  if [[ "$way" == "close button" ]]; then
+    click "$wid" $((3 * C)) $((9 * C + C / 2))
+  else
+    # Openbox re-grabs its keys when the focus moves: a key pressed at once may reach the game.
+    activate "$wid"
+    sleep 0.3
+    xdotool key alt+F4
+    sleep 1
+    [[ -z "$(program_windows | grep -vx "$wid")" ]] && { activate "$wid"; sleep 0.5; xdotool key alt+F4; }
+  fi
+  box=$(wait_message_box)
+  [[ "$box" != "$wid" ]] || fail "the error box is the game window"
+  screen_shot "options-at-exit-$way" >/dev/null
+  xwininfo -id "$wid" | grep -q 'Map State: IsViewable' || fail "the game window was gone before the box"
+  grep -qF "Not a directory" "$E2E_DIR/game.log" || fail "the reason was not given"$'\n'"$(cat "$E2E_DIR/game.log")"
+  sleep 1
+  game_running || fail "the box did not wait for the player"
+  press "$box" Return
+  wait_exit 10
+  [[ "$EXIT_CODE" == 1 ]] || fail "the program ended with code $EXIT_CODE though the options were not saved"
+  grep -q "the options could not be saved: .*Not a directory" "$E2E_DIR/game.log" ||
+    fail "the unsaved options were not reported on standard error"
+  [[ "$(cat "$CONFIG")" == "not a folder" ]] || fail "the plain file in the folder's place was changed"
+done
 note "ok"

@@ -254,9 +254,13 @@ TEST_F(GameEndStoreFailure, OptionsThatCannotBeSavedAtExitAreToldInTheBox) {
     }
     ASSERT_TRUE(Errors.empty());
     bool WindowUp = false;
+    bool GameStill = false;
     App->OnShowException = [&](const std::string& Message) {
       Errors.push_back(Message);
       WindowUp = Form->DXDraw != nullptr && Form->Showing();
+      const TBlockCells Before = Game->Current;
+      Advance(2000);
+      GameStill = Game->Current == Before;
     };
 
     std::string Stderr;
@@ -270,6 +274,7 @@ TEST_F(GameEndStoreFailure, OptionsThatCannotBeSavedAtExitAreToldInTheBox) {
       EXPECT_NE(Errors[0].find(StoreDir()), std::string::npos) << Errors[0];
       EXPECT_NE(Errors[0].find(std::strerror(EROFS)), std::string::npos) << Errors[0];
       EXPECT_TRUE(WindowUp) << "told after the window had gone";
+      EXPECT_TRUE(GameStill) << "the game the player left went on behind the box";
     }
     RegFileSys::Disarm();
     App->OnShowException = [this](const std::string& Message) { Errors.push_back(Message); };

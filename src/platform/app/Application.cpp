@@ -54,6 +54,9 @@ TApplication::TApplication()
   // A full-screen game must stay on screen while its name prompt (a second window) has
   // the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The close box closes the main window through its own event; SDL's quit, which would follow
+  // it for the last window, is kept for signals and logouts, so that it can tell them apart.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Audio is started separately by the sound component: a failing sound device must not
   // take the display down with it.
   const std::string NoDisplay =
@@ -466,8 +469,8 @@ bool TApplication::DispatchOneEvent() {
         break;
       }
       case SDL_QUIT:
-        // SIGINT, SIGTERM, a logout, or SDL's echo of the last window's close box: the
-        // main window closes as its close box closes it, so everything is saved.
+        // SIGINT, SIGTERM or a logout: the main window closes as its close box closes it, so
+        // everything is saved.
         if (MainForm != nullptr && !FTerminated) {
           FQuitBySystem = true;
           MainForm->Close();
