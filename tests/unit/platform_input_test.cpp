@@ -292,12 +292,8 @@ TEST_F(ModalDispatch, FocusListenersHearWhenTheProgramGainsOrLosesTheFocus) {
   };
   const std::vector<TStep> Steps = {
       {"the game window gains it", {{Main, SDL_WINDOWEVENT_FOCUS_GAINED}}, {"Main in", "Prompt in"}},
-      {"the prompt opens",
-       {{Main, SDL_WINDOWEVENT_FOCUS_LOST}, {Prompt, SDL_WINDOWEVENT_FOCUS_GAINED}},
-       {}},
-      {"the prompt closes",
-       {{Prompt, SDL_WINDOWEVENT_FOCUS_LOST}, {Main, SDL_WINDOWEVENT_FOCUS_GAINED}},
-       {}},
+      {"the prompt opens", {{Main, SDL_WINDOWEVENT_FOCUS_LOST}, {Prompt, SDL_WINDOWEVENT_FOCUS_GAINED}}, {}},
+      {"the prompt closes", {{Prompt, SDL_WINDOWEVENT_FOCUS_LOST}, {Main, SDL_WINDOWEVENT_FOCUS_GAINED}}, {}},
       {"the gain comes first", {{Prompt, SDL_WINDOWEVENT_FOCUS_GAINED}, {Main, SDL_WINDOWEVENT_FOCUS_LOST}}, {}},
       {"another program takes it", {{Prompt, SDL_WINDOWEVENT_FOCUS_LOST}}, {"Main out", "Prompt out"}},
       {"it comes back to the prompt", {{Prompt, SDL_WINDOWEVENT_FOCUS_GAINED}}, {"Main in", "Prompt in"}},

@@ -66,8 +66,7 @@ TEST_F(FailedStart, TheBoxTellsWhyWithNothingOfTheWindowLeftBehind) {
     const char* Message;
   };
   const TCase Cases[] = {
-      {"the high-score table cannot be read", "\"Count\"=dword:00000003\r\n",
-       false, "Invalid data type for 'Count'"},
+      {"the high-score table cannot be read", "\"Count\"=dword:00000003\r\n", false, "Invalid data type for 'Count'"},
       {"the first windowed set-up fails", "", true, "Surface cannot be made"},
   };
   for (const TCase& Case : Cases) {

@@ -155,7 +155,7 @@ class TApplication : public TObject {
   std::vector<TDXForm*> FModalForms;
   std::vector<TDXForm*> FOwnedForms;
   TDXForm* FFocusedForm = nullptr;  // the form whose window has the input focus, if any
-  bool FActive = false;  // a window of the program has the input focus
+  bool FActive = false;             // a window of the program has the input focus
   std::unique_ptr<detail::TGameControllers> FControllers;
 };
 
