@@ -12,6 +12,15 @@ std::int32_t CellSize = 0;
 std::int32_t BoardTop = 0;
 std::int32_t BoardLeft = 0;
 
+namespace {
+// The window's hook on the application's idle event, of a type of its own: a window that goes
+// takes its own hook away, and only its own.
+struct TIdleHook {
+  TBrikkonForm* Form;
+  void operator()(TObject* Sender, bool& Done) const { Form->AppIdle(Sender, Done); }
+};
+}  // namespace
+
 TBrikkonForm::TBrikkonForm() {
   LoadFormResource();
   try {
@@ -31,7 +40,7 @@ TBrikkonForm::TBrikkonForm() {
     Game->OnNewGame = [this](TBrikkon* Sender) { NewGameStarted(Sender); };
 
     MakePalette();
-    Application->OnIdle = [this](TObject* Sender, bool& Done) { AppIdle(Sender, Done); };
+    Application->OnIdle = TIdleHook{this};
     HighScoreTable = new TBrikkonHighScore();
     RedrawSet.MarkAll();
     PlaySound(sndStartup);
@@ -55,8 +64,14 @@ void TBrikkonForm::Destroy() {
   } catch (const std::exception& E) {
     std::fprintf(stderr, "brikkon: the options could not be saved: %s\n", E.what());
     if (Application != nullptr) Application->ExitCode = 1;
+    TellFailureAtExit(E);
   }
-  if (Application != nullptr && Application->MainForm == this) Application->OnIdle = nullptr;
+  // Also when the window failed while being built, before it became the main window: the loop
+  // goes on for the error box that says why, and must not reach a window that is gone.
+  if (Application != nullptr) {
+    const auto* Hook = Application->OnIdle.target<TIdleHook>();
+    if (Hook != nullptr && Hook->Form == this) Application->OnIdle = nullptr;
+  }
 
   // The components go with the window, in the reverse order of their creation.
   DXSound.reset();  // stops every sound before the wave data goes
@@ -78,7 +93,7 @@ void TBrikkonForm::Destroy() {
   // The table is written back when it holds something the store does not.
   if (HighScoreTable != nullptr) {
     try {
-      HighScoreTable->Save();
+      HighScoreTable->SaveAtExit();
     } catch (const std::exception& E) {
       std::fprintf(stderr, "brikkon: the high scores could not be saved: %s\n", E.what());
       if (Application != nullptr) Application->ExitCode = 1;
@@ -95,6 +110,19 @@ void TBrikkonForm::TellStoreFailure(const EStoreError& E) {
   if (Reason == FToldStoreFailure) return;
   FToldStoreFailure = Reason;
   Application->ShowException(E);
+}
+
+// A player who started the game from the desktop sees no standard error: while the window is
+// still up (not when it failed while being built), the error box tells too.
+void TBrikkonForm::TellFailureAtExit(const std::exception& E) {
+  if (Application == nullptr || Application->MainForm != this || !Showing()) return;
+  // The game the player has left stands still behind the box.
+  DXTimer->SetEnabled(false);
+  if (const auto* StoreFailure = dynamic_cast<const EStoreError*>(&E)) {
+    TellStoreFailure(*StoreFailure);
+  } else {
+    Application->ShowException(E);
+  }
 }
 
 void TBrikkonForm::AppIdle(TObject* /*Sender*/, bool& Done) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -100,10 +101,12 @@ class TBrikkonForm : public TDXForm {
   void ReadOptions();
   void WriteOptions();
   void InitializeDisplay();
+  void InitializeFullScreen();
   void FallBackToWindow();
   void MakePalette();
   void Destroy();
   void TellStoreFailure(const EStoreError& E);
+  void TellFailureAtExit(const std::exception& E);
 
   void DrawMenu();
   void DrawBoard();

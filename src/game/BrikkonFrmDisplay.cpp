@@ -1,8 +1,10 @@
 // The two stored options and the switch between a sizeable window and full screen.
 #include <exception>
+#include <string>
 
 #include "BrikkonFrm.h"
 #include "RegIniFile.h"
+#include "SysUtils.h"
 
 namespace {
 constexpr const char* OptionsSection = "Options";
@@ -27,14 +29,27 @@ void TBrikkonForm::WriteOptions() {
 void TBrikkonForm::InitializeDisplay() {
   DXDraw->Finalize();
   DXDraw->Options |= doFullScreen;
+  InitializeFullScreen();
+}
+
+// A display that cannot run full screen must not keep the game from starting, now or at every
+// later start, nor leave it going on unseen: the game goes back to its window, and only then is
+// the player told why, with the game drawn and its clock running behind the box.
+void TBrikkonForm::InitializeFullScreen() {
+  std::string Refusal;
   try {
     DXDraw->Initialize();
+    return;
   } catch (const std::exception& E) {
-    // A display that cannot run full screen must not keep the game from starting,
-    // now or at every later start: say why, then play in a window.
-    Application->ShowException(E);
-    FallBackToWindow();
+    Refusal = E.what();
   }
+  try {
+    FallBackToWindow();
+  } catch (...) {
+    Application->ShowException(Exception(Refusal));
+    throw;
+  }
+  Application->ShowException(Exception(Refusal));
 }
 
 void TBrikkonForm::FallBackToWindow() {
@@ -55,18 +70,9 @@ void TBrikkonForm::FullScreenExecute(TObject* /*Sender*/) {
   DXDraw->Finalize();
   if (FullScreen->Checked) {
     DXDraw->Options |= doFullScreen;
+    InitializeFullScreen();
   } else {
     DXDraw->Options &= ~static_cast<TDXDrawOptions>(doFullScreen);
-  }
-  if (FullScreen->Checked) {
-    try {
-      DXDraw->Initialize();
-    } catch (const std::exception& E) {
-      // Rather than a borderless window where nothing is drawn: the error, then the window.
-      Application->ShowException(E);
-      FallBackToWindow();
-    }
-  } else {
     DXDraw->Initialize();
   }
   RedrawSet.MarkAll();

@@ -47,11 +47,17 @@ TBrikkonHighScore::TBrikkonHighScore() {
 }
 
 TBrikkonHighScore::~TBrikkonHighScore() {
+  if (FSavedAtExit) return;
   try {
     Save();
   } catch (...) {
     // Nothing can be reported from here; the window saves and reports before it frees the table.
   }
+}
+
+void TBrikkonHighScore::SaveAtExit() {
+  FSavedAtExit = true;
+  Save();
 }
 
 std::int32_t TBrikkonHighScore::GetScore(int Index) const { return Scores.at(static_cast<std::size_t>(Index)); }

@@ -11,6 +11,7 @@ class TBrikkonHighScore {
   std::array<std::int32_t, 11> Scores{};  // 1-based, best first; [0] unused
   std::array<std::string, 11> Names;      // Names[i] belongs to Scores[i]
   bool FOlderLayoutStored = false;        // "Name" and "Score" are still to be deleted from the store
+  bool FSavedAtExit = false;
 
  public:
   std::int32_t Count = 0;  // valid entries, 0 to 10
@@ -21,7 +22,7 @@ class TBrikkonHighScore {
   // When the store cannot be written that waits, with the old values left in the file, until
   // the first save that works. Raises EStoreError only when the file cannot be read.
   TBrikkonHighScore();
-  // Saves what is not stored yet; never throws.
+  // Saves what is not stored yet, unless SaveAtExit has run; never throws.
   virtual ~TBrikkonHighScore();
 
   std::int32_t GetScore(int Index) const;
@@ -36,6 +37,9 @@ class TBrikkonHighScore {
   // deletion of the older layout's values when that is still to do. Does nothing when nothing
   // is. Raises EStoreError when the store cannot be written; nothing is then taken as stored.
   void Save();
+  // The save at the end of the table's life, whose failure the caller reports: the destructor
+  // then writes nothing more, so the exit has one save and one verdict. Raises as Save.
+  void SaveAtExit();
   // True when Save has something to write.
   bool Unsaved() const { return Modified || FOlderLayoutStored; }
 };

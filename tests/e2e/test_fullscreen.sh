@@ -7,7 +7,9 @@
 #   the next start is full screen and silent;
 # - a stored "FullScreen" of "yes" (not a number) starts in a window;
 # - a screen with no mode of at least 640 x 480 and "FullScreen"="1" stored: an error box
-#   says so, then the game goes on in a window, and the option is stored off at the end.
+#   says so, then the game goes on in a window, and the option is stored off at the end;
+#   F4 there brings the box with the game already back in its bordered window, drawn, and
+#   its clock going on behind the box.
 source "$(dirname "$0")/lib.sh" "$1"
 start_x
 WINDOW_W=536
@@ -106,6 +108,18 @@ windowed "$wid"
 screen_shot after-error >/dev/null
 grep -q 'Display mode cannot be changed (640x480 8bit)' "$E2E_DIR/game.log" ||
   note "(the message is not on standard error; the box was seen)"
+
+note "F4 on that screen: the window is back before the box, drawn, with the clock going on"
+press "$wid" F4
+box=$(wait_message_box)
+windowed "$wid"
+! xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0' || fail "the window has no border behind the box"
+wait_tick "$wid"
+screen_shot switch-error-box >/dev/null
+activate "$box"
+xdotool key Return
+wait_gone "$box"
+windowed "$wid"
 kill_game TERM
 [[ "$EXIT_CODE" == 0 ]] || fail "the game ended with code $EXIT_CODE"
 expect_value Options FullScreen 0

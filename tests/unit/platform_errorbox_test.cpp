@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ExtCtrls.h"
 #include "PlatformTestApp.h"
@@ -95,6 +96,33 @@ TEST_F(ErrorBoxTest, AnErrorWhileABoxIsOpenBringsNoSecondBox) {
   App->ShowException(Exception("first"));
   EXPECT_TRUE(SameBox);
   EXPECT_EQ(App->ModalForm(), nullptr);
+}
+
+// On the way out, after the loop has ended, a failure (settings that cannot be saved) still
+// waits in its box for the player who closed the window, and the loop stays ended after it.
+// After a signal or a logout no one is there to answer: standard error has it, and no box opens.
+TEST_F(ErrorBoxTest, AfterThePlayerClosedTheWindowTheBoxStillWaits) {
+  Main->Close();
+  ASSERT_TRUE(App->Terminated());
+  std::vector<std::string> Shown;
+  WhileBoxIsOpen([&](detail::TErrorBoxForm& Box) {
+    Shown = Box.Lines;
+    PushKey(&Box, SDLK_RETURN);
+  });
+  App->ShowException(Exception("Disk full"));
+  EXPECT_EQ(Shown, std::vector<std::string>{"Disk full"});
+  EXPECT_GE(Ticks, 3);
+  EXPECT_TRUE(App->Terminated());
+}
+
+TEST_F(ErrorBoxTest, AfterASignalEndedTheLoopNoBoxOpens) {
+  PushQuit();
+  App->ProcessMessages();
+  ASSERT_TRUE(App->Terminated());
+  WhileBoxIsOpen([](detail::TErrorBoxForm& Box) { PushKey(&Box, SDLK_RETURN); });
+  App->ShowException(Exception("Disk full"));
+  EXPECT_EQ(Ticks, 0);
+  EXPECT_TRUE(App->Terminated());
 }
 
 TEST_F(ErrorBoxTest, ALongMessageIsBrokenIntoLinesThatFit) {

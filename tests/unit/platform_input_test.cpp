@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ActnList.h"
@@ -278,16 +279,33 @@ TEST_F(ModalDispatch, ClicksReachOnlyTheModalFormWithTheirButton) {
   EXPECT_EQ(Seen, (std::vector<std::string>{"Main 0/8 1,2", "Prompt 0/8 5,6", "Prompt 1/16 7,8", "Prompt 2/32 9,10"}));
 }
 
-TEST_F(ModalDispatch, FocusChangesReachTheFormsListeners) {
+// The forms' focus listeners hear of the program as a whole: the focus moving between its own
+// windows, to a dialog and back, arrives as a loss followed by a gain and tells nothing; only
+// the focus leaving every window of the program, or coming back to one, is told.
+TEST_F(ModalDispatch, FocusListenersHearWhenTheProgramGainsOrLosesTheFocus) {
   Main->AddFocusListener([this](bool Focused) { Seen.push_back(Focused ? "Main in" : "Main out"); });
   Prompt->AddFocusListener([this](bool Focused) { Seen.push_back(Focused ? "Prompt in" : "Prompt out"); });
+  struct TStep {
+    const char* Label;
+    std::vector<std::pair<const TDXForm*, Uint8>> Events;  // queued together
+    std::vector<std::string> Told;
+  };
+  const std::vector<TStep> Steps = {
+      {"the game window gains it", {{Main, SDL_WINDOWEVENT_FOCUS_GAINED}}, {"Main in", "Prompt in"}},
+      {"the prompt opens", {{Main, SDL_WINDOWEVENT_FOCUS_LOST}, {Prompt, SDL_WINDOWEVENT_FOCUS_GAINED}}, {}},
+      {"the prompt closes", {{Prompt, SDL_WINDOWEVENT_FOCUS_LOST}, {Main, SDL_WINDOWEVENT_FOCUS_GAINED}}, {}},
+      {"the gain comes first", {{Prompt, SDL_WINDOWEVENT_FOCUS_GAINED}, {Main, SDL_WINDOWEVENT_FOCUS_LOST}}, {}},
+      {"another program takes it", {{Prompt, SDL_WINDOWEVENT_FOCUS_LOST}}, {"Main out", "Prompt out"}},
+      {"it comes back to the prompt", {{Prompt, SDL_WINDOWEVENT_FOCUS_GAINED}}, {"Main in", "Prompt in"}},
+  };
   App->PushModal(Prompt);
-  PushWindowEvent(Main, SDL_WINDOWEVENT_FOCUS_LOST);
-  PushWindowEvent(Prompt, SDL_WINDOWEVENT_FOCUS_GAINED);
-  PushWindowEvent(Prompt, SDL_WINDOWEVENT_FOCUS_LOST);
-  PushWindowEvent(Main, SDL_WINDOWEVENT_FOCUS_GAINED);
-  App->ProcessMessages();
-  EXPECT_EQ(Seen, (std::vector<std::string>{"Main out", "Prompt in", "Prompt out", "Main in"}));
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(Step.Label);
+    Seen.clear();
+    for (const auto& [Form, What] : Step.Events) PushWindowEvent(Form, What);
+    App->ProcessMessages();
+    EXPECT_EQ(Seen, Step.Told);
+  }
 }
 
 TEST_F(ModalDispatch, AQuitEventStillClosesTheMainWindow) {

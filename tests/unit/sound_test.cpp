@@ -11,15 +11,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DXSounds.h"
 #include "Forms.h"
+#include "detail/FormNative.h"
 
 namespace {
 
@@ -231,6 +234,48 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
   ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0}));
   EXPECT_LT(Runs[0].End - Runs[0].Start, ToneSeconds - 0.1);
   EXPECT_GT(Runs[1].End - Runs[1].Start, ToneSeconds);
+}
+
+// The name prompt and the error box are the program's own windows: a cue playing when one of
+// them takes the focus from the game window goes on to its end. Once another program has the
+// focus, a cue is not heard.
+TEST_F(SoundTest, ACueGoesOnWhenADialogOfTheProgramTakesTheFocus) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  TApplication App;
+  RecordToDisk();
+  TDXForm* GameWindow = App.CreateForm<TDXForm>();
+  TDXForm* Dialog = App.CreateForm<TDXForm>();
+  GameWindow->HandleNeeded();
+  Dialog->HandleNeeded();
+  auto Focus = [&App](std::initializer_list<std::pair<TDXForm*, Uint8>> Events) {
+    for (const auto& [Window, What] : Events) {
+      SDL_Event Event{};
+      Event.type = SDL_WINDOWEVENT;
+      Event.window.windowID = Window->Native()->WindowID;
+      Event.window.event = What;
+      SDL_PushEvent(&Event);
+    }
+    App.ProcessMessages();
+  };
+  TDXSound Sound(*GameWindow);
+  TDXWaveList List(Sound);
+  List.Add("SetCurrentBlock", Wav);
+  Sound.Initialize();
+  ASSERT_TRUE(Sound.Initialized());
+  Focus({{GameWindow, SDL_WINDOWEVENT_FOCUS_GAINED}});
+
+  List[0].Play(false);
+  std::this_thread::sleep_for(100ms);
+  Focus({{GameWindow, SDL_WINDOWEVENT_FOCUS_LOST}, {Dialog, SDL_WINDOWEVENT_FOCUS_GAINED}});
+  WaitUntilQuiet(List, &App);
+  Focus({{Dialog, SDL_WINDOWEVENT_FOCUS_LOST}});
+  List[0].Play(false);
+  WaitUntilQuiet(List, &App);
+  Sound.Finalize();
+
+  const std::vector<TRun> Runs = RecordedRuns();
+  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0}));
+  EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003) << "cut when the dialog took the focus";
 }
 
 // While no copy plays the device rests: paused, and its thread writes nothing at all (a

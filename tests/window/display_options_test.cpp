@@ -538,13 +538,31 @@ TEST_F(DisplayTest, ColourTablesAreThePictureListsAfterConstruction) {
 
 // Where no display mode fits, the switch reports it once and the game goes on in a normal,
 // drawn window with the option off, rather than in a borderless window where nothing is
-// drawn; so the end stores the option off.
+// drawn; so the end stores the option off. The window is back before the box shows: the game
+// is drawn behind the box, and the loop sleeps between ticks as usual.
 TEST_F(DisplayTest, SwitchWithoutAFittingModeReportsItAndStaysInAWindow) {
   Start();
   Form->DXDraw->Display.Width = 5000;
   Form->DXDraw->Display.Height = 4000;
+  // Idle passes until one lets the loop sleep, as the box's loop makes them; -1 when none does.
+  auto FramesUntilSleep = [this] {
+    const int Frames = Settle();
+    return Frames < 50 ? Frames : -1;
+  };
+  std::vector<int> FramesBehindTheBox;
+  App->OnShowException = [&](const std::string& Message) {
+    Errors.push_back(Message);
+    ExpectDisplay(false);
+    FramesBehindTheBox.push_back(FramesUntilSleep());
+    if (Form->DXDraw->Initialized()) {
+      EXPECT_EQ(CellPixel(5, 19), colour::Blue) << "the board is drawn behind the box";
+    }
+    Tick();
+    FramesBehindTheBox.push_back(FramesUntilSleep());
+  };
   Key(SDLK_F4);
   EXPECT_EQ(Errors, std::vector<std::string>{"Display mode cannot be changed (5000x4000 8bit)"});
+  EXPECT_EQ(FramesBehindTheBox, (std::vector<int>{1, 1})) << "a frame, then sleep; a tick, a frame, then sleep";
   ExpectDisplay(false);
   EXPECT_GE(PresentedFrames(), 1);
   EXPECT_TRUE(DrawnAs(imgFullScreenOff, Slot(2)));

@@ -12,6 +12,7 @@
 
 #include "ExtCtrls.h"
 #include "RegFileSys.h"
+#include "RegIniFile.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -229,6 +230,88 @@ TEST_F(GameEndStoreFailure, TheOlderLayoutIsTakenOverInMemoryUntilItCanBeWritten
   EXPECT_NE(Section.find("\"Score1\"=\"120\""), std::string::npos) << ReadStore();
   EXPECT_EQ(Section.find("\"Name\"="), std::string::npos) << ReadStore();
   EXPECT_EQ(Section.find("\"Score\"="), std::string::npos) << ReadStore();
+}
+
+// A store that fails only on the way out: while the window is still up the player is told in
+// the box, once, though the table of an older layout waiting to be migrated fails too; and the
+// exit code says it. A failure told during the run is not told again.
+TEST_F(GameEndStoreFailure, OptionsThatCannotBeSavedAtExitAreToldInTheBox) {
+  for (const bool ToldDuringTheRun : {false, true}) {
+    SCOPED_TRACE(ToldDuringTheRun ? "told during the run" : "first failure at exit");
+    std::filesystem::remove_all(StoreDir());
+    WriteStore(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n");
+    Errors.clear();
+    RegFileSys::FailEvery("rename", EROFS);
+    Start();
+    ASSERT_TRUE(Form->HighScoreTable->Unsaved());
+    if (ToldDuringTheRun) {
+      Game->SetScore(5);
+      EndOnTick();
+      ASSERT_EQ(Errors.size(), 1u);
+      Errors.clear();
+    }
+    ASSERT_TRUE(Errors.empty());
+    bool WindowUp = false;
+    bool GameStill = false;
+    App->OnShowException = [&](const std::string& Message) {
+      Errors.push_back(Message);
+      WindowUp = Form->DXDraw != nullptr && Form->Showing();
+      const TBlockCells Before = Game->Current;
+      Advance(2000);
+      GameStill = Game->Current == Before;
+    };
+
+    std::string Stderr;
+    EXPECT_EQ(Exit(Stderr), 1);
+    EXPECT_NE(Stderr.find("the options could not be saved"), std::string::npos) << Stderr;
+    EXPECT_NE(Stderr.find("the high scores could not be saved"), std::string::npos) << Stderr;
+    if (ToldDuringTheRun) {
+      EXPECT_EQ(Errors, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(Errors.size(), 1u);
+      EXPECT_NE(Errors[0].find(StoreDir()), std::string::npos) << Errors[0];
+      EXPECT_NE(Errors[0].find(std::strerror(EROFS)), std::string::npos) << Errors[0];
+      EXPECT_TRUE(WindowUp) << "told after the window had gone";
+      EXPECT_TRUE(GameStill) << "the game the player left went on behind the box";
+    }
+    RegFileSys::Disarm();
+    App->OnShowException = [this](const std::string& Message) { Errors.push_back(Message); };
+    App->ExitCode = 0;
+  }
+}
+
+// The table is saved once on the way out and the exit code tells how that went: a failed save
+// is not tried again behind the report, which a retry that works would make false.
+TEST_F(GameEndStoreFailure, TheTableIsSavedOnceAtExitWithOneVerdict) {
+  Start();
+  RegFileSys::FailEvery("rename", EROFS);
+  Game->SetScore(5);
+  EndOnTick();
+  ASSERT_TRUE(Form->HighScoreTable->Modified);
+  RegFileSys::Disarm();
+  // The calls of the options' write at exit, counted on a write of the same values to the file
+  // as it will be then.
+  auto WriteOptions = [] {
+    TRegIniFile Reg(StoreKey);
+    Reg.WriteBool("Options", "FullScreen", false);
+    Reg.WriteBool("Options", "Sound", true);
+    Reg.Close();
+  };
+  WriteOptions();
+  RegFileSys::ArmFault(0, 0);
+  WriteOptions();
+  const int OptionsCalls = static_cast<int>(RegFileSys::CallLog().size());
+  // The table's save fails at its first call, once; the store works again after it.
+  RegFileSys::ArmFault(OptionsCalls + 1, EIO);
+
+  std::string Stderr;
+  EXPECT_EQ(Exit(Stderr), 1);
+  EXPECT_TRUE(RegFileSys::FaultFired());
+  EXPECT_EQ(static_cast<int>(RegFileSys::CallLog().size()), OptionsCalls + 1) << "the table was saved again";
+  EXPECT_NE(Stderr.find("the high scores could not be saved"), std::string::npos) << Stderr;
+  EXPECT_EQ(HighScoreSection().find("\"Name1\""), std::string::npos) << "reported unsaved, yet stored\n" << ReadStore();
 }
 
 // Another copy of the game holds the lock: the save waits about two seconds, with ticks and

@@ -59,6 +59,9 @@ TApplication::TApplication()
   // composition longer than 31 bytes (more than ten Chinese characters) comes in pieces that name no
   // cursor.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // The close box closes the main window through its own event; SDL's quit, which would follow
+  // it for the last window, is kept for signals and logouts, so that it can tell them apart.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Audio is started separately by the sound component: a failing sound device must not
   // take the display down with it.
   const std::string NoDisplay =
@@ -247,6 +250,12 @@ void TApplication::ShowErrorBox(const std::string& Message) {
     });
     return;
   }
+  // After the loop has ended, a failure on the way out (settings that cannot be saved) waits in
+  // its box for the player who closed the window. After a signal or a logout no one is there to
+  // answer it: standard error has said it.
+  const bool Ended = FTerminated;
+  if (Ended && FQuitBySystem) return;
+  FTerminated = false;
   FErrorBoxOpen = true;
   try {
     detail::ShowErrorBox(Title, Message);
@@ -254,6 +263,7 @@ void TApplication::ShowErrorBox(const std::string& Message) {
     // No window can be made (no display left): the message went to standard error.
   }
   FErrorBoxOpen = false;
+  if (Ended) FTerminated = true;
 }
 
 void TApplication::WaitBusy(unsigned Ms) {
@@ -361,6 +371,24 @@ TShiftState MouseShiftState(std::uint8_t Pressed) {
 
 }  // namespace
 
+void TApplication::SetActive(bool Value) {
+  if (Value == FActive) return;
+  FActive = Value;
+  const std::vector<TDXForm*> Forms = FForms;
+  for (TDXForm* Form : Forms) Form->NotifyFocus(Value);
+}
+
+bool TApplication::FocusGainWaiting() const {
+  SDL_Event Waiting[32];
+  const int Count = SDL_PeepEvents(Waiting, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int I = 0; I < Count; ++I) {
+    if (Waiting[I].window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
+        FormOfWindow(FForms, Waiting[I].window.windowID, nullptr) != nullptr)
+      return true;
+  }
+  return false;
+}
+
 bool TApplication::DispatchOneEvent() {
   SDL_Event Event;
   // SDL ends each poll cycle at a marker of its own, queued when events are gathered. An event
@@ -441,11 +469,13 @@ bool TApplication::DispatchOneEvent() {
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             FFocusedForm = Form;
-            Form->NotifyFocus(true);
+            SetActive(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             if (FFocusedForm == Form) FFocusedForm = nullptr;
-            Form->NotifyFocus(false);
+            // The focus moving to another window of the program (a dialog opening or closing)
+            // comes as a loss followed at once by a gain: the program keeps the focus.
+            if (FFocusedForm == nullptr && !FocusGainWaiting()) SetActive(false);
             break;
           case SDL_WINDOWEVENT_CLOSE:
             // A disabled window's close box does nothing, as for a key or a click.
@@ -456,9 +486,12 @@ bool TApplication::DispatchOneEvent() {
         break;
       }
       case SDL_QUIT:
-        // SIGINT, SIGTERM, a logout, or SDL's echo of the last window's close box: the
-        // main window closes as its close box closes it, so everything is saved.
-        if (MainForm != nullptr && !FTerminated) MainForm->Close();
+        // SIGINT, SIGTERM or a logout: the main window closes as its close box closes it, so
+        // everything is saved.
+        if (MainForm != nullptr && !FTerminated) {
+          FQuitBySystem = true;
+          MainForm->Close();
+        }
         break;
       default: FControllers->HandleEvent(Event, FClock->NowMs()); break;
     }

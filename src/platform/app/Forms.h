@@ -82,7 +82,8 @@ class TApplication : public TObject {
 
   // The error box for an exception that escaped a handler: the message on standard error,
   // then in the program's own error box (a modal window with its nested loop). Raised while a
-  // form is being built, the box comes up once the loop runs.
+  // form is being built, the box comes up once the loop runs. After the loop has ended the box
+  // still waits for the player, unless a signal or a logout ended it.
   void ShowException(const std::exception& E);
   void ShowErrorBox(const std::string& Message);
   // Replaces the error box (tests record the messages instead).
@@ -135,12 +136,17 @@ class TApplication : public TObject {
   // Runs each call; what one of them throws goes to the error box, and the rest still run.
   void RunCalls(const std::vector<std::function<void()>>& Calls, const char* UnknownError);
   bool DispatchOneEvent();
+  // Tells every form when the program gains or loses the focus as a whole.
+  void SetActive(bool Value);
+  // A gain of the focus by a window of the program waits in the queue.
+  bool FocusGainWaiting() const;
   bool DeliverDueTimer();
   bool UpdateControllers();
   bool DeliverControllerButton(TControllerButton Button);
   TSystemClock FSystemClock;
   TClock* FClock = &FSystemClock;
   bool FTerminated = false;
+  bool FQuitBySystem = false;  // the loop was ended by a signal or a logout, not by the player
   int FBuildingForms = 0;
   bool FErrorBoxOpen = false;
   std::vector<std::function<void()>> FWhenIdle;
@@ -149,6 +155,7 @@ class TApplication : public TObject {
   std::vector<TDXForm*> FModalForms;
   std::vector<TDXForm*> FOwnedForms;
   TDXForm* FFocusedForm = nullptr;  // the form whose window has the input focus, if any
+  bool FActive = false;             // a window of the program has the input focus
   std::unique_ptr<detail::TGameControllers> FControllers;
 };
 
@@ -216,7 +223,8 @@ class TDXForm : public TObject {
   std::function<void()> OnClose;
   TModalResult ModalResult = mrNone;
   bool Focused() const;
-  // Told whenever the form gains or loses the input focus.
+  // Told whenever the program gains or loses the input focus: whether a window of its own has it.
+  // The focus moving between the program's windows (to a dialog and back) tells nothing.
   void AddFocusListener(std::function<void(bool Focused)> Listener) { FFocusListeners.push_back(std::move(Listener)); }
   void NotifyFocus(bool Focused) {
     for (auto& Listener : FFocusListeners) Listener(Focused);

@@ -1,8 +1,8 @@
 // The sound device and the list of sounds played on it. Each sound is decoded once
 // into the device format; every start plays a copy of its own from the beginning,
 // sharing the sample data, so copies overlap without limit. With no device the game
-// is silent and nothing is reported. Sounds are muted while the game window does not
-// have the input focus. While every copy left is silent (nothing plays, or only silent
+// is silent and nothing is reported. Sounds are muted while no window of the program
+// has the focus. While every copy left is silent (nothing plays, or only silent
 // stretches remain before or after what is heard) the device rests, its thread asleep
 // with nothing handed to the sound server, and it wakes by itself in time for the next
 // sample that is heard, so no sound loses its start. A sound server that does not start

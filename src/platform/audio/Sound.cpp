@@ -382,9 +382,9 @@ bool TDXSound::FinishOpening() {
   }
   N.Spec = N.Opener->Spec();
   N.FirstBuffer = false;
-  // The owner's focus listener has kept count since the component was made; the window's own
-  // flag may be ahead of a gain not yet dispatched.
-  if (FOwner.Focused()) N.Focused = true;
+  // The owner's focus listener has kept count since the component was made; the system's
+  // focus may be ahead of a gain not yet dispatched, to the game window or to a dialog.
+  if (SDL_GetKeyboardFocus() != nullptr) N.Focused = true;
   for (TDXWaveList* List : N.WaveLists) List->Restore();
   N.StartPending(Pending);
   // A device opens paused. Its thread runs from now on, and rests in its first buffer until
