@@ -56,11 +56,12 @@ TEST_F(ControllerWatch, WhilePausedWhatANodeSaysWaitsForTheResumption) {
 }
 
 TEST_F(ControllerWatch, ANodeThatNeverStopsTalkingIsGivenUpOnOneThatPausesIsKept) {
-  TDeviceNode Bursts;
-  ASSERT_TRUE(Watch.Watch(1, Bursts.Path()));
+  TDeviceNode Pausing;
+  ASSERT_TRUE(Watch.Watch(1, Pausing.Path()));
   // Quiet for a while after each rest: a player's presses, however many.
-  for (int Burst = 1; Burst <= 2 * detail::TControllerWatch::RestsBeforeGivingUp; ++Burst) {
-    Bursts.Speak();
+  constexpr int Bursts = detail::TControllerWatch::RestsBeforeGivingUp + 5;
+  for (int Burst = 1; Burst <= Bursts; ++Burst) {
+    ASSERT_TRUE(Pausing.Speak());
     ASSERT_TRUE(Eventually([&] { return Wakes == Burst; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(10 * RestMs));
   }
@@ -71,14 +72,14 @@ TEST_F(ControllerWatch, ANodeThatNeverStopsTalkingIsGivenUpOnOneThatPausesIsKept
   std::atomic<bool> Stop{false};
   std::thread Talker([&] {
     while (!Stop) {
-      Stream.Speak();
+      Stream.Speak();  // a full pipe is still a node with something to say
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
   EXPECT_TRUE(Eventually([&] { return !Watch.Watching(2); }));
   Stop = true;
   Talker.join();
-  EXPECT_GE(Wakes, 2 * detail::TControllerWatch::RestsBeforeGivingUp + detail::TControllerWatch::RestsBeforeGivingUp);
+  EXPECT_GE(Wakes, Bursts + detail::TControllerWatch::RestsBeforeGivingUp);
   EXPECT_TRUE(Watch.Watching(1));
 }
 

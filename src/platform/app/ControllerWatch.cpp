@@ -159,6 +159,7 @@ void TControllerWatch::Run() {
     }
     bool Spoke = false;
     {
+      // Held through the wake as well: once a node is forgotten, nothing it said wakes anyone.
       std::lock_guard<std::mutex> Guard(FLock);
       for (std::size_t Index = 1; Index < Fds.size(); ++Index) {
         const auto It = FNodes.find(Ids[Index - 1]);
@@ -178,10 +179,12 @@ void TControllerWatch::Run() {
           Node.Fd = -1;
         }
       }
+      if (Spoke) {
+        FSignal = true;
+        FWake();
+      }
     }
     if (!Spoke) continue;
-    FSignal = true;
-    FWake();
     RestUntil = NowMs() + FRestMs;
     AfterRest = true;
   }

@@ -24,9 +24,10 @@ namespace detail {
 
 class TControllerWatch {
  public:
-  static constexpr int RestsBeforeGivingUp = 30;
+  static constexpr int RestsBeforeGivingUp = 60;  // about a second of talk without a pause
 
-  // Wake is called on the watch's thread.
+  // Wake is called on the watch's thread, never after Forget or ForgetAll has returned for
+  // the node that spoke.
   TControllerWatch(std::function<void()> Wake, std::uint64_t RestMs);
   ~TControllerWatch();
   TControllerWatch(const TControllerWatch&) = delete;
