@@ -26,8 +26,8 @@ class TDXForm;
 namespace detail {
 
 // Timing, in milliseconds.
-inline constexpr std::uint64_t ControllerPollMs = 18;          // one not watched, with the focus: a press acts within this
-inline constexpr std::uint64_t ControllerIdlePollMs = 1000;    // otherwise
+inline constexpr std::uint64_t ControllerPollMs = 18;          // unwatched, with the focus: a press acts within this
+inline constexpr std::uint64_t ControllerIdlePollMs = 1000;    // otherwise, to notice one plugged in
 inline constexpr std::uint64_t ControllerRepeatDelayMs = 500;  // a held direction first repeats after this,
 inline constexpr std::uint64_t ControllerRepeatMs = 33;        // then every this (30 a second)
 
