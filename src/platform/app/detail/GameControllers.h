@@ -68,8 +68,6 @@ class TGameControllers {
 
   // The controllers open now.
   std::size_t Count() const { return FControllers.size(); }
-  // Whether the controller Id is read when its device speaks rather than at the fixed pace.
-  bool Watched(std::int32_t Id) const { return FWatch.Watching(Id); }
   // Where the device nodes are found: SDL's device path unless replaced (the tests give
   // their controllers a node of their own). Takes effect for controllers opened after.
   void SetDevicePath(TDevicePath DevicePath) { FDevicePath = std::move(DevicePath); }
