@@ -49,6 +49,10 @@ bool TControllerWatch::Watch(std::int32_t Id, const std::string& Path) {
   const int Fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) return false;
   std::lock_guard<std::mutex> Guard(FLock);
+  if (FFailed) {
+    close(Fd);
+    return false;
+  }
   if (FControl[0] < 0 && pipe2(FControl, O_CLOEXEC | O_NONBLOCK) != 0) {
     FControl[0] = FControl[1] = -1;
     close(Fd);
@@ -146,9 +150,10 @@ void TControllerWatch::Run() {
     if (Immediate) Timeout = 0;
     const int Ready = poll(Fds.data(), Fds.size(), Timeout);
     if (Ready < 0 && errno != EINTR) {
-      // Nothing to wait on: the loop reads at the fixed pace.
+      // Nothing to wait on: the loop reads at the fixed pace, now and for any node to come.
       std::lock_guard<std::mutex> Guard(FLock);
       for (auto& Entry : FNodes) Entry.second.Lost = true;
+      FFailed = true;
       return;
     }
     if (Ready <= 0 && !Immediate) continue;

@@ -64,6 +64,7 @@ class TControllerWatch {
   std::vector<int> FClosing;  // descriptors the thread is to close: it may be in poll() on them
   bool FPaused = false;
   bool FStopping = false;
+  bool FFailed = false;        // the thread could not wait and has ended
   int FControl[2] = {-1, -1};  // a pipe that wakes the thread for a change of the above
   std::thread FThread;
   std::atomic<bool> FSignal{false};
