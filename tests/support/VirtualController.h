@@ -35,6 +35,8 @@ class TVirtualController {
     SDL_JoystickSetVirtualButton(FJoystick, Button, Down ? SDL_PRESSED : SDL_RELEASED);
   }
   void Set(SDL_GameControllerAxis Axis, Sint16 Value) { SDL_JoystickSetVirtualAxis(FJoystick, Axis, Value); }
+  // The button as the program's last reading of the controllers found it.
+  bool Seen(SDL_GameControllerButton Button) const { return SDL_JoystickGetButton(FJoystick, Button) != 0; }
 
   void Unplug() {
     if (FJoystick == nullptr) return;

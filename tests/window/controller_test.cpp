@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/DeviceNode.h"
 #include "../support/VirtualController.h"
 #include "WindowFixture.h"
 #include "detail/GameControllers.h"
@@ -269,6 +270,47 @@ TEST_F(Controllers, PluggedInAndOutWhileTheGameRuns) {
   EXPECT_EQ(Game->Current[0].X, 6);
   Tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT, &Second);
   EXPECT_EQ(Game->Current[0].X, 5);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A controller whose device node the game can watch is read when the node speaks, at once
+// and without waiting for the clock; left untouched it is not read at the fixed pace, only
+// as slowly as when none is connected.
+TEST_F(Controllers, OneWhoseDeviceNodeSpeaksIsReadWhenItSpeaks) {
+  Start();
+  Focus(true);
+  App->WaitMessage();
+  synthetic::TDeviceNode Node;
+  App->Controllers().SetDevicePath([&Node](std::int32_t) { return Node.Path(); });
+  Pad = std::make_unique<TVirtualController>();
+  App->ProcessMessages();
+  ASSERT_EQ(App->Controllers().Count(), 1u);
+  PutBlock(7, Upright);
+  auto Column = [] { return static_cast<int>(Game->Current[0].X); };
+
+  // Pressed without a word from the node (no real controller does that): not read at the
+  // pace of a controller without a node.
+  Pad->Set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  Advance(4 * detail::ControllerPollMs);
+  EXPECT_EQ(Column(), 9);
+
+  // The node speaks: the press is taken, the clock standing still.
+  ASSERT_TRUE(Node.Speak());
+  EXPECT_TRUE(synthetic::Eventually([&] {
+    App->ProcessMessages();
+    return Column() == 8;
+  }));
+  // Held, it repeats on the clock as ever; let go, it stops.
+  Advance(detail::ControllerRepeatDelayMs);
+  EXPECT_EQ(Column(), 7);
+  Pad->Set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  ASSERT_TRUE(Node.Speak());
+  EXPECT_TRUE(synthetic::Eventually([&] {
+    App->ProcessMessages();
+    return !Pad->Seen(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  }));
+  Advance(2 * detail::ControllerRepeatDelayMs);
+  EXPECT_EQ(Column(), 7);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -1,10 +1,11 @@
-// Game controllers: opened as they come, closed as they go, read by the message loop, and
-// turned into presses: buttons once per press, directions of the D-pad and the left stick
-// also repeating while held.
+// Game controllers: opened as they come, closed as they go, read by the message loop when
+// their devices speak or at a fixed pace, and turned into presses: buttons once per press,
+// directions of the D-pad and the left stick also repeating while held.
 #include "detail/GameControllers.h"
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -39,6 +40,21 @@ TControllerButton ButtonFromSdl(int Button) {
 
 bool IsDirection(TControllerButton Button) { return DirectionIndex(Button) < DirectionCount; }
 
+// The event by which the watch on the devices wakes the loop; 0 until registered.
+std::atomic<Uint32> WakeEvent{0};
+
+void WakeTheLoop() {
+  SDL_Event Event{};
+  Event.type = WakeEvent;
+  if (Event.type != 0) SDL_PushEvent(&Event);
+}
+
+std::string SdlDevicePath(std::int32_t Id) {
+  SDL_GameController* Handle = SDL_GameControllerFromInstanceID(Id);
+  const char* Path = Handle != nullptr ? SDL_GameControllerPath(Handle) : nullptr;
+  return Path != nullptr ? Path : "";
+}
+
 }  // namespace
 
 struct TGameControllers::TController {
@@ -48,7 +64,8 @@ struct TGameControllers::TController {
   int Side[SDL_CONTROLLER_AXIS_MAX] = {};         // each axis: -1, 0 or +1, past the dead zone or not
 };
 
-TGameControllers::TGameControllers(TPressHandler OnPress) : FOnPress(std::move(OnPress)) {}
+TGameControllers::TGameControllers(TPressHandler OnPress)
+    : FOnPress(std::move(OnPress)), FDevicePath(SdlDevicePath), FWatch(WakeTheLoop, ControllerPollMs) {}
 
 TGameControllers::~TGameControllers() { Stop(); }
 
@@ -61,11 +78,14 @@ void TGameControllers::Start(std::uint64_t Now) {
   // Whether the game has the focus is judged by the loop, for controllers as for keys.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+  static const Uint32 Registered = SDL_RegisterEvents(1);
+  if (Registered != static_cast<Uint32>(-1)) WakeEvent = Registered;
   FStarted = true;
   for (int Index = 0; Index < SDL_NumJoysticks(); ++Index) Open(Index);
 }
 
 void TGameControllers::Stop() {
+  FWatch.ForgetAll();
   for (auto& Entry : FControllers) SDL_GameControllerClose(Entry.second->Handle);
   FControllers.clear();
   if (FStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -82,15 +102,20 @@ void TGameControllers::Open(int DeviceIndex) {
   auto Controller = std::make_unique<TController>();
   Controller->Handle = Handle;
   FControllers.emplace(Id, std::move(Controller));
+  // Without an event registered for it the watch could not wake the loop.
+  if (WakeEvent != 0) FWatch.Watch(Id, FDevicePath(Id));
 }
 
 bool TGameControllers::HandleEvent(const SDL_Event& Event, std::uint64_t Now) {
+  // A device spoke: the reading is Update's.
+  if (Event.type == WakeEvent && Event.type != 0) return true;
   switch (Event.type) {
     case SDL_CONTROLLERDEVICEADDED: Open(Event.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMOVED: {
       // Whatever it held is let go with it; the others carry on.
       const auto It = FControllers.find(Event.cdevice.which);
       if (It != FControllers.end()) {
+        FWatch.Forget(It->first);
         SDL_GameControllerClose(It->second->Handle);
         FControllers.erase(It);
       }
@@ -167,14 +192,21 @@ void TGameControllers::Axis(std::int32_t Id, int AxisIndex, int Value, std::uint
 }
 
 std::uint64_t TGameControllers::PollPeriod(bool Focused) const {
-  return Focused && !FControllers.empty() ? ControllerPollMs : ControllerIdlePollMs;
+  if (!Focused) return ControllerIdlePollMs;
+  for (const auto& Entry : FControllers) {
+    if (!FWatch.Watching(Entry.first)) return ControllerPollMs;
+  }
+  return ControllerIdlePollMs;
 }
 
 bool TGameControllers::Update(std::uint64_t Now, bool Focused) {
   if (!FStarted) return false;
+  // Without the focus the controllers count for nothing: what their devices say waits for the
+  // slow readings, and wakes nobody.
+  FWatch.Pause(!Focused);
   // A wake-up for something else (a clock tick, an event) takes the reading along once it is
   // half due, so that the readings add few wake-ups of their own.
-  if (Now >= FLastPoll + PollPeriod(Focused) / 2) {
+  if (FWatch.TakeSignal() || Now >= FLastPoll + PollPeriod(Focused) / 2) {
     FLastPoll = Now;
     SDL_GameControllerUpdate();
     // An untouched controller queues nothing: the pass goes on to sleep without another look

@@ -2,18 +2,23 @@
 //
 // SDL offers no blocking wait for controllers: once one is connected and SDL reads them by
 // itself, its event wait stops sleeping on the display and polls every millisecond. So SDL
-// is told not to read them, and the message loop reads them here instead, at about 60 Hz
-// while one is connected and the game has the focus, and about once a second otherwise (to
-// notice one being plugged in). What a reading finds arrives as ordinary SDL events, which
-// the loop hands back to HandleEvent.
+// is told not to read them, and the message loop reads them here instead. A controller whose
+// device node can be watched is read when the node says it has something to tell (see
+// ControllerWatch.h), so an untouched one costs nothing; any other is read at about 60 Hz
+// while the game has the focus. Otherwise they are read about once a second (to notice one
+// being plugged in). What a reading finds arrives as ordinary SDL events, which the loop
+// hands back to HandleEvent.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "../Controller.h"
+#include "ControllerWatch.h"
 
 union SDL_Event;
 class TDXForm;
@@ -21,8 +26,8 @@ class TDXForm;
 namespace detail {
 
 // Timing, in milliseconds.
-inline constexpr std::uint64_t ControllerPollMs = 18;          // connected and focused: a press acts within this
-inline constexpr std::uint64_t ControllerIdlePollMs = 1000;    // otherwise
+inline constexpr std::uint64_t ControllerPollMs = 18;          // unwatched, with the focus: a press acts within this
+inline constexpr std::uint64_t ControllerIdlePollMs = 1000;    // otherwise, to notice one plugged in
 inline constexpr std::uint64_t ControllerRepeatDelayMs = 500;  // a held direction first repeats after this,
 inline constexpr std::uint64_t ControllerRepeatMs = 33;        // then every this (30 a second)
 
@@ -36,6 +41,9 @@ class TGameControllers {
   // Hands a press on; returns whether it was taken. A hold whose press or repeat was not
   // taken (the game did not have the focus) stops repeating until pressed again.
   using TPressHandler = std::function<bool(TControllerButton Button)>;
+
+  // The device node of the controller with SDL's instance id Id; empty for none.
+  using TDevicePath = std::function<std::string(std::int32_t Id)>;
 
   explicit TGameControllers(TPressHandler OnPress);
   ~TGameControllers();
@@ -60,6 +68,9 @@ class TGameControllers {
 
   // The controllers open now.
   std::size_t Count() const { return FControllers.size(); }
+  // Where the device nodes are found: SDL's device path unless replaced (the tests give
+  // their controllers a node of their own). Takes effect for controllers opened after.
+  void SetDevicePath(TDevicePath DevicePath) { FDevicePath = std::move(DevicePath); }
 
  private:
   struct TController;
@@ -73,6 +84,8 @@ class TGameControllers {
   bool FStarted = false;
   std::uint64_t FLastPoll = 0;
   std::map<std::int32_t, std::unique_ptr<TController>> FControllers;  // by SDL's instance id
+  TDevicePath FDevicePath;
+  TControllerWatch FWatch;
 };
 
 }  // namespace detail
