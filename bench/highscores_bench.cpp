@@ -10,10 +10,12 @@
 //                               what names that fill the column do.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "BenchWindow.h"
+#include "BrikkonFrm.h"
 #include "BrikkonHighScore.h"
 
 namespace {

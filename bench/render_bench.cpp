@@ -19,10 +19,14 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "BenchWindow.h"
+#include "BrikkonCtrl.h"
+#include "BrikkonFrm.h"
+#include "RedrawSet.h"
 #include "detail/PageScaler.h"
 #include "detail/SurfaceNative.h"
 

@@ -1,4 +1,7 @@
 #include "BrikkonCtrl.h"
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "SysRandom.h"
 

@@ -1,4 +1,5 @@
 #include "SysRandom.h"
+#include <cstdint>
 
 std::uint32_t RandSeed = 0;
 

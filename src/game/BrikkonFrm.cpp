@@ -2,9 +2,16 @@
 // pending redraw marks into frames.
 #include "BrikkonFrm.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <string>
 
+#include "BrikkonCtrl.h"
+#include "BrikkonHighScore.h"
+#include "Classes.h"
+#include "Forms.h"
+#include "RegStoreError.h"
 #include "SysRandom.h"
 
 TBrikkon* Game = nullptr;

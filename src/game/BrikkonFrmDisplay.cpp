@@ -3,6 +3,9 @@
 #include <string>
 
 #include "BrikkonFrm.h"
+#include "Classes.h"
+#include "DXDraws.h"
+#include "Forms.h"
 #include "RegIniFile.h"
 #include "SysUtils.h"
 

@@ -1,8 +1,14 @@
 // The layout, the redraw marks and the frame: everything the game window draws.
 // Handlers only add marks; frames are drawn from the idle handler.
+#include <cstdint>
 #include <string>
 
+#include "BrikkonCtrl.h"
 #include "BrikkonFrm.h"
+#include "Classes.h"
+#include "DXDraws.h"
+#include "Graphics.h"
+#include "RedrawSet.h"
 #include "SysUtils.h"
 
 void TBrikkonForm::DXDrawInitializeSurface(TObject* /*Sender*/) {

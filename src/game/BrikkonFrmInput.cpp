@@ -1,9 +1,15 @@
 // The game clock, the keyboard, the mouse, the commands, the sound cues and the
 // handlers of the engine's events. None of them draws: they change state and add marks.
+#include <cstdint>
 #include <string>
 
 #include "BrikkonFrm.h"
+#include "Classes.h"
+#include "Controller.h"
 #include "Dialogs.h"
+#include "Keys.h"
+#include "RedrawSet.h"
+#include "RegStoreError.h"
 
 namespace {
 // Typed in order during play, these six letters add ten points.

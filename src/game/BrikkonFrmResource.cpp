@@ -1,10 +1,20 @@
 // The window's settings and components, in the order the window is built from them:
 // the window itself, then DXDraw, ImageList, ActionList with its four actions,
 // DXTimer, DXWaveList and DXSound, then the bindings between them.
+#include <cstdint>
+#include <memory>
 #include <string>
 
+#include "ActnList.h"
 #include "BrikkonAssets.h"
 #include "BrikkonFrm.h"
+#include "Classes.h"
+#include "Controller.h"
+#include "DXDraws.h"
+#include "DXSounds.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "Keys.h"
 
 void TBrikkonForm::LoadFormResource() {
   // object BrikkonForm: TBrikkonForm

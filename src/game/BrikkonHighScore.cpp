@@ -1,8 +1,12 @@
 #include "BrikkonHighScore.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "RegIniFile.h"
+#include "RegStoreError.h"
 #include "SysUtils.h"
 
 namespace {

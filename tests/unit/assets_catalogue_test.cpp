@@ -2,9 +2,13 @@
 // sizes, storage formats, palettes, sample formats, rates and lengths, plus the few looks a wrong file would break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <span>
 #include <string>

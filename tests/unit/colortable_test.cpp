@@ -1,6 +1,7 @@
 // The picture list's colour table: the sixteen system colours, then every new colour of the pictures' palettes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -4,12 +4,16 @@
 // Korean letters).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Classes.h"
 #include "DXDraws.h"
 #include "detail/FontResolver.h"
+#include "detail/TextLibraries.h"
 #include "draw_test_support.h"
 
 namespace {

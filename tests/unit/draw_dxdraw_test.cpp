@@ -3,10 +3,13 @@
 // lost surfaces inside the can-draw query.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Classes.h"
 #include "DXDraws.h"
 #include "PlatformTestApp.h"
 #include "SysUtils.h"

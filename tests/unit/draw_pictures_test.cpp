@@ -2,8 +2,12 @@
 // drawn scaled, opaque and clipped.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
+#include "Classes.h"
+#include "ColorTable.h"
 #include "DXDraws.h"
 #include "SysUtils.h"
 #include "draw_test_support.h"

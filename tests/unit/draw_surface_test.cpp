@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 
+#include "Classes.h"
 #include "DXDraws.h"
+#include "Graphics.h"
 #include "SysUtils.h"
 #include "draw_test_support.h"
 

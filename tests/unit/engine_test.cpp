@@ -2,6 +2,7 @@
 // row clearing, scoring, the end of a game and the order of the five events.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <ostream>

@@ -1,10 +1,13 @@
 // Unit tests of the high-score table: qualifying, the place of a new entry, the full table,
 // misuse, loading and saving, the older single-entry layout, and out-of-range counts.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <ostream>
+#include <fstream>
 #include <string>
 #include <vector>
 

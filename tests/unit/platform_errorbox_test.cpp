@@ -1,12 +1,15 @@
 // The error box: the program's own modal window on the dummy driver. Each way of closing it
 // (Enter, Esc, its close box, a click on OK) ends it; timers tick while it is open; an error
 // while one is open brings no second box; a long message is broken into lines that fit.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Classes.h"
 #include "ExtCtrls.h"
+#include "Forms.h"
 #include "PlatformTestApp.h"
 #include "SysUtils.h"
 #include "detail/ErrorBoxForm.h"

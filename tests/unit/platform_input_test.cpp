@@ -1,6 +1,7 @@
 // Keys from SDL to the game: the virtual-key codes and shift states, the action
 // shortcuts that take a key before the key-down handler, and a modal form that
 // leaves the other windows without keys and shortcuts while their timers go on.
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include "ActnList.h"
+#include "Classes.h"
 #include "DXDraws.h"
 #include "ExtCtrls.h"
+#include "Forms.h"
 #include "Keys.h"
 #include "PlatformTestApp.h"
 #include "detail/KeyMap.h"

@@ -2,12 +2,16 @@
 // at most 255; the real prompt window on the dummy driver takes typed text, editing keys,
 // paste, Enter, Esc, its close box and clicks on its buttons, while the main window behind it
 // keeps its timer but gets no keys and no shortcuts.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ActnList.h"
+#include "Classes.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Keys.h"

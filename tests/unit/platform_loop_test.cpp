@@ -5,12 +5,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
+#include "Classes.h"
+#include "Clock.h"
 #include "ExtCtrls.h"
+#include "Forms.h"
 #include "PlatformTestApp.h"
 
 namespace {

@@ -1,9 +1,12 @@
 // The message timer's rules, on a hand-stepped clock: the gravity clock of the game
 // relies on exactly these restarts and stops.
+#include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "Classes.h"
 #include "ExtCtrls.h"
 #include "PlatformTestApp.h"
 

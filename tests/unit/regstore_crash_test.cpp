@@ -1,7 +1,10 @@
 // The settings store under hostile timing: a writer killed at any instant leaves the old or
 // the new file, never a mix, and two processes writing at once lose none of each other's values.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

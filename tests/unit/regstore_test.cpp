@@ -2,13 +2,19 @@
 // must not break the file, files from Windows, keeping what the game does not know, and the
 // rules for integers, booleans and values of other types.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <ios>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +22,7 @@
 #include "RegFileFormat.h"
 #include "RegFileSys.h"
 #include "RegIniFile.h"
+#include "RegStoreError.h"
 #include "SysUtils.h"
 #include "store_test_dir.h"
 

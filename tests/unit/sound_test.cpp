@@ -2,16 +2,20 @@
 // overlapping copies, their lengths, the muting while unfocused and the device resting
 // between sounds can be read back.
 #include <SDL.h>
+#include <bits/chrono.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <ios>
 #include <iterator>
 #include <memory>
 #include <optional>

@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "RegFileIo.h"
 #include "RegFileSys.h"
 #include "RegIniFile.h"
+#include "RegStoreError.h"
 #include "SysUtils.h"
 #include "highscore_entries.h"
 #include "store_test_dir.h"

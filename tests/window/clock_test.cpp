@@ -1,7 +1,12 @@
 // The gravity clock: its speed follows the score, a new game restarts it only when its
 // period changes, and an error in a tick stops it until a Down-key step.
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "BrikkonCtrl.h"
+#include "BrikkonFrm.h"
 #include "SysUtils.h"
 #include "WindowFixture.h"
 

@@ -2,6 +2,8 @@
 // them, Start and Back as the two shortcuts, held directions repeating on the hand-stepped
 // clock, controllers plugged in and out while the game runs, the focus, and A and B in the
 // name prompt.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +11,11 @@
 
 #include "../support/DeviceNode.h"
 #include "../support/VirtualController.h"
+#include "BrikkonCtrl.h"
+#include "BrikkonFrm.h"
+#include "Classes.h"
+#include "Dialogs.h"
+#include "Forms.h"
 #include "WindowFixture.h"
 #include "detail/GameControllers.h"
 

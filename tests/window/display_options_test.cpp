@@ -17,6 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "BrikkonCtrl.h"
+#include "BrikkonFrm.h"
+#include "Classes.h"
+#include "ColorTable.h"
+#include "DXDraws.h"
+#include "Forms.h"
+#include "RedrawSet.h"
 #include "RegIniFile.h"
 #include "SoundCues.h"
 #include "WindowFixture.h"

@@ -4,10 +4,15 @@
 #include <SDL.h>
 
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../support/SyntheticEvents.h"
+#include "BrikkonFrm.h"
+#include "Classes.h"
 #include "ExtCtrls.h"
+#include "SysUtils.h"
 #include "WindowFixture.h"
 #include "detail/ErrorBoxForm.h"
 

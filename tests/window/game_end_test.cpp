@@ -6,10 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BrikkonFrm.h"
+#include "Classes.h"
 #include "ExtCtrls.h"
 #include "RegFileSys.h"
 #include "RegIniFile.h"

@@ -1,7 +1,10 @@
 // The keyboard: the hidden six-letter sequence, keys held with a modifier, and the Down key.
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "BrikkonCtrl.h"
+#include "BrikkonFrm.h"
 #include "WindowFixture.h"
 
 namespace {

@@ -1,6 +1,10 @@
 // The menu column under the mouse, and the commands it runs.
+#include <cstddef>
 #include <string>
 
+#include "BrikkonFrm.h"
+#include "Classes.h"
+#include "RedrawSet.h"
 #include "WindowFixture.h"
 
 namespace {

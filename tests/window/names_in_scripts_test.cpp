@@ -1,7 +1,10 @@
 // The HIGH SCORES view with names in several scripts: the letters the interface font lacks
 // come from another font, and every score still ends at the board's right edge, drawn the same
 // whatever name stands before it.
+#include "BrikkonFrm.h"
+#include "Graphics.h"
 #include "WindowFixture.h"
+#include <string>
 
 namespace {
 

@@ -1,6 +1,9 @@
 // Frames: how many a change costs, what each of them draws, and that nothing is shown
 // while the drawing component cannot draw.
+#include "BrikkonFrm.h"
+#include "RedrawSet.h"
 #include "WindowFixture.h"
+#include <cstdint>
 
 namespace {
 

@@ -1,8 +1,16 @@
 // What the window draws where, read back from its drawing surface at the surface sizes
 // that matter: the default window, a larger and a smaller one, one whose width decides the
 // square's size, and one too small for a single pixel per square.
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 
+#include "BrikkonCtrl.h"
+#include "BrikkonFrm.h"
+#include "Classes.h"
+#include "Graphics.h"
+#include "RedrawSet.h"
 #include "WindowFixture.h"
 
 namespace {

@@ -1,9 +1,13 @@
 // The sound cues each action starts, in order; with sound off none, though every cue
 // still marks the menu for redrawing.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "BrikkonFrm.h"
+#include "Classes.h"
+#include "RedrawSet.h"
 #include "SoundCues.h"
 #include "WindowFixture.h"
 

@@ -1,5 +1,8 @@
 // Actions and the action list's shortcut lookup.
 #include "ActnList.h"
+#include "Classes.h"
+#include "Keys.h"
+#include <cstdint>
 
 bool TAction::Execute() {
   if (!Enabled || !OnExecute) return false;

@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Classes.h"
+#include "Controller.h"
 #include "DXDraws.h"
 #include "ExtCtrls.h"
 #include "Forms.h"

@@ -3,6 +3,7 @@
 #include "Clock.h"
 
 #include <chrono>
+#include <cstdint>
 
 std::uint64_t TSystemClock::NowMs() const {
   const auto Since = std::chrono::steady_clock::now().time_since_epoch();

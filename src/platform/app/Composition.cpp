@@ -1,6 +1,8 @@
 #include "detail/Composition.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 
 namespace detail {
 namespace {

@@ -1,6 +1,9 @@
 // The edit field's text, kept as code points so that the limit, the caret and Backspace
 // count characters, not bytes: an accented letter or an emoji is one step.
 #include "detail/EditText.h"
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace detail {
 

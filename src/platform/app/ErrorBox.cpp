@@ -1,10 +1,19 @@
 // The error box. Unlike a box of the system's, it runs the program's own nested loop, so the
 // game's clock ticks and its frames are drawn behind it, as behind the name prompt.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
+#include "Classes.h"
+#include "DXDraws.h"
+#include "Forms.h"
+#include "Graphics.h"
 #include "Keys.h"
 #include "SysUtils.h"
 #include "detail/ErrorBoxForm.h"
+#include "detail/ModalDialog.h"
 
 namespace detail {
 namespace {

@@ -2,6 +2,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "DXDraws.h"
 #include "Forms.h"

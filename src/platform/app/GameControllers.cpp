@@ -6,9 +6,13 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <utility>
 
+#include "Controller.h"
 #include "Forms.h"
 
 namespace detail {

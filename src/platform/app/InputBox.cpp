@@ -1,15 +1,24 @@
 // The modal text prompt, a dialog of the program's own (detail/ModalDialog.h): a prompt, a
 // one-line edit field, "OK" and "Cancel".
+#include "Classes.h"
+#include "DXDraws.h"
 #include "Dialogs.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "Forms.h"
+#include "Graphics.h"
 #include "Keys.h"
 #include "SysUtils.h"
 #include "detail/InputBoxForm.h"
-#include "detail/SurfaceNative.h"
+#include "detail/ModalDialog.h"
 
 TInputBoxHook InputBoxHook;
 

@@ -3,7 +3,9 @@
 // letters, the digit row as digits whatever the layout prints on it, the keypad as
 // digits with Num Lock on and as the navigation keys without it.
 #include "detail/KeyMap.h"
+#include <cstdint>
 
+#include "Classes.h"
 #include "Keys.h"
 
 namespace detail {

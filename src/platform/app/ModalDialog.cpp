@@ -2,7 +2,13 @@
 #include "detail/ModalDialog.h"
 
 #include <SDL.h>
+#include <string>
 
+#include "Classes.h"
+#include "Controller.h"
+#include "DXDraws.h"
+#include "Forms.h"
+#include "Graphics.h"
 #include "detail/FormNative.h"
 #include "detail/SurfaceNative.h"
 

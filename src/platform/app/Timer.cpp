@@ -1,8 +1,11 @@
 // The message timer. It owns no thread: the application's loop asks each timer for
 // its deadline and calls Tick once it has passed, so ticks come between other
 // messages, one at a time, and also inside nested loops of modal dialogs.
+#include "Classes.h"
+#include "Clock.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include <cstdint>
 
 namespace {
 

@@ -1,8 +1,12 @@
 #include "RegFileFormat.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "RegText.h"
 

@@ -2,13 +2,18 @@
 // is cut into runs of characters that one font draws, placed side by side in stored order.
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "Classes.h"
 #include "DXDraws.h"
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "detail/FontResolver.h"
 #include "detail/SurfaceNative.h"
+#include "detail/TextLibraries.h"
 
 // Nothing is held per canvas: fonts are shared by all canvases, and the surface's pixels are
 // reached directly, so taking and giving back the surface cost nothing.

@@ -10,9 +10,14 @@
 // stays behind when the game dies; an emulated one has none of that.
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "Classes.h"
 #include "DXDraws.h"
+#include "DisplayModes.h"
 #include "Forms.h"
 #include "SysUtils.h"
 #include "detail/FormNative.h"

@@ -1,6 +1,8 @@
 // The full-screen display mode: the requested one, or the nearest larger one the display offers.
 #include "DisplayModes.h"
 
+#include <optional>
+#include <span>
 #include <tuple>
 
 namespace {

@@ -2,8 +2,16 @@
 // layout at every set-up or restore, and drawn scaled and opaque.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Classes.h"
+#include "ColorTable.h"
 #include "DXDraws.h"
 #include "SysUtils.h"
 #include "detail/Resample.h"

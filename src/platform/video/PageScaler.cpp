@@ -4,8 +4,10 @@
 #include "detail/PageScaler.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 

@@ -1,7 +1,12 @@
 // The 32-bit drawing surface: fills, pixel read-back and its canvas.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
+#include "Classes.h"
 #include "DXDraws.h"
+#include "Graphics.h"
 #include "detail/SurfaceNative.h"
 
 SDL_Surface* CreateDrawingSurface(int Width, int Height, Uint32 Format) {
