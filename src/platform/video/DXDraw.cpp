@@ -114,15 +114,16 @@ void Restore(TDXDraw& Draw, TDXDrawNative& N) {
   Fire(Draw.OnRestoreSurface, &Draw);
 }
 
-void LeaveFullScreen(TDXDrawNative& N, SDL_Window* Window) {
+void LeaveFullScreen(TDXDrawNative& N, TDXForm& Form) {
   N.FullScreen = false;
   N.OutputCurrent = false;
   N.Output = nullptr;
+  SDL_Window* Window = WindowOf(Form);
   if (Window == nullptr) return;
   SDL_SetWindowFullscreen(Window, 0);
   // The size is set again for systems that forget it. The place waits for the next windowed
-  // set-up: moved now, while the form has no border yet, the window would land one title bar
-  // lower, and a little lower again at every round trip.
+  // set-up: moved now, before the window manager has framed the window again, the window would
+  // land one title bar lower, and a little lower again at every round trip.
   if (N.SavedGeometry) {
     SDL_SetWindowSize(Window, N.SavedWidth, N.SavedHeight);
     N.SavedGeometry = false;
@@ -238,8 +239,14 @@ void TDXDraw::Initialize() {
   } Guard{N.Initializing};
 
   try {
+    // The window keeps its frame from the moment it is meant to cover the monitor until a
+    // windowed set-up takes it back, whatever border the form is given meanwhile: its new border
+    // is given to it only then, once it is a window again.
+    const bool WantFullScreen = (Options & doFullScreen) != 0;
+    if (WantFullScreen) detail::SetFullScreenWindow(FOwner, true);
     // Before the window is taken: a border change made here may still recreate it.
     Fire(OnInitializing, this);
+    if (!WantFullScreen) detail::SetFullScreenWindow(FOwner, false);
     FOwner.HandleNeeded();
     SDL_Window* Window = WindowOf(FOwner);
     if (Window == nullptr) throw Exception(Format("%s cannot be made", "Primary Surface"));
@@ -290,7 +297,7 @@ void TDXDraw::Finalize() {
   N.PageCount = 0;
   N.Drawing = 0;
   for (auto& Page : N.Pages) Page.reset();
-  if (N.FullScreen) LeaveFullScreen(N, WindowOf(FOwner));
+  if (N.FullScreen) LeaveFullScreen(N, FOwner);
 }
 
 bool TDXDraw::CanDraw() {
