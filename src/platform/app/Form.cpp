@@ -7,6 +7,7 @@
 #include "DXDraws.h"
 #include "Forms.h"
 #include "SysUtils.h"
+#include "detail/DisplayErrors.h"
 #include "detail/FormNative.h"
 
 TDXForm::TDXForm() : FNative(std::make_unique<TFormNative>()) {
@@ -15,7 +16,9 @@ TDXForm::TDXForm() : FNative(std::make_unique<TFormNative>()) {
 
 TDXForm::~TDXForm() {
   if (Application != nullptr) Application->RemoveForm(this);
-  if (FNative->Window != nullptr) SDL_DestroyWindow(FNative->Window);
+  // With the display gone, SDL would wait for ever for the server to confirm; the system
+  // frees what is left as the program ends.
+  if (FNative->Window != nullptr && !detail::DisplayLost()) SDL_DestroyWindow(FNative->Window);
 }
 
 void TDXForm::HandleNeeded() {
@@ -45,6 +48,7 @@ void TDXForm::HandleNeeded() {
   if (Window == nullptr) throw Exception(std::string("Cannot create the window: ") + SDL_GetError());
   FNative->Window = Window;
   FNative->WindowID = SDL_GetWindowID(Window);
+  detail::WatchDisplayErrors(Window);
   if (IconSize > 0 && IconRgba.size() >= static_cast<std::size_t>(IconSize) * static_cast<std::size_t>(IconSize) * 4) {
     SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(IconRgba.data(), IconSize, IconSize, 32, IconSize * 4,
                                                            SDL_PIXELFORMAT_RGBA32);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "detail/DisplayErrors.h"
 #include "detail/FormNative.h"
 #include "detail/SurfaceNative.h"
 
@@ -61,7 +62,8 @@ const SDL_Window* ParkedWindow = nullptr;
 TModalDialog::~TModalDialog() {
   DXDraw.Finalize();
   TFormNative* N = Native();
-  if (N == nullptr || N->Window == nullptr) return;
+  // With the display gone, SDL would wait for ever for the server to confirm the hiding.
+  if (N == nullptr || N->Window == nullptr || DisplayLost()) return;
   SDL_HideWindow(N->Window);
   SDL_Window* Older = ParkedId != 0 ? SDL_GetWindowFromID(ParkedId) : nullptr;
   if (Older != nullptr && Older == ParkedWindow) SDL_DestroyWindow(Older);
@@ -111,7 +113,7 @@ TModalResult TModalDialog::ShowModal() {
       SDL_SetWindowInputFocus(Window);
     }
   }
-  SDL_HideWindow(Window);
+  if (!DisplayLost()) SDL_HideWindow(Window);
   return ModalResult == mrOk ? mrOk : mrCancel;
 }
 
