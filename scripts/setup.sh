@@ -11,12 +11,14 @@ cd "$(dirname "$0")/.."
 # Mirrored in debian/control: Depends and Recommends.
 game_packages=(fonts-dejavu-core)
 # What building the game needs. Mirrored in debian/control: Build-Depends.
-build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig-dev)
+build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev)
 # What the tests need: test libraries (in debian/control as Build-Depends <!nocheck>), the
-# X servers, sound servers, Wayland compositor and tools of the end-to-end tests, the style
+# X servers, the window managers of the desktops (with what they need to draw frames and read their
+# settings), sound servers, Wayland compositor and tools of the end-to-end tests, the style
 # checks, the fuzzer's clang, and the tools that build, check and validate the Debian package.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb openbox xdotool imagemagick x11-utils procps
+               xfwm4 mutter kwin-x11 kwin-style-breeze marco mate-settings-daemon-common metacity dbus
                xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-wqy-microhei
                pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
                clang libclang-rt-14-dev clang-format clang-tidy
