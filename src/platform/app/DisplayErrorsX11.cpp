@@ -76,7 +76,8 @@ int OnError(Display* Dpy, XErrorEvent* Event) {
 // The connection is gone. Returning leaves the library to the exit handler below, which
 // returns too: the display then answers nothing, and the loop ends the program in order.
 int OnIOError(Display* Dpy) {
-  if (!Lost.exchange(true)) std::fprintf(stderr, "brikkon: the connection to the display %s is lost\n", DisplayString(Dpy));
+  if (!Lost.exchange(true))
+    std::fprintf(stderr, "brikkon: the connection to the display %s is lost\n", DisplayString(Dpy));
   return 0;
 }
 

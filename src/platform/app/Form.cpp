@@ -82,7 +82,8 @@ void ApplyBorderStyle(TDXForm& Form) {
   const Uint32 Flags = SDL_GetWindowFlags(Window);
   const bool Bordered = Form.BorderStyle() != TBorderStyle::bsNone;
   const bool Resizable = Form.BorderStyle() == TBorderStyle::bsSizeable;
-  if (((Flags & SDL_WINDOW_BORDERLESS) == 0) != Bordered) SDL_SetWindowBordered(Window, Bordered ? SDL_TRUE : SDL_FALSE);
+  if (((Flags & SDL_WINDOW_BORDERLESS) == 0) != Bordered)
+    SDL_SetWindowBordered(Window, Bordered ? SDL_TRUE : SDL_FALSE);
   if (((Flags & SDL_WINDOW_RESIZABLE) != 0) != Resizable)
     SDL_SetWindowResizable(Window, Resizable ? SDL_TRUE : SDL_FALSE);
   detail::UpdateMinimumSize(Form);
