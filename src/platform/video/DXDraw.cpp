@@ -150,6 +150,27 @@ void AwaitFrame(SDL_Window* Window) {
   }
 }
 
+// Puts the window's client area at (X, Y). A window manager still busy with an earlier switch
+// (keys pressed in quick succession) may take the request as meant for the frame's corner, or
+// move the window again afterwards: the place is checked for a little while and asked for once
+// more while it is not right; a third of a second at most.
+void PlaceWindow(SDL_Window* Window, int X, int Y) {
+  SDL_SetWindowPosition(Window, X, Y);
+  const Uint64 Start = SDL_GetTicks64();
+  Uint64 Asked = Start;
+  while (SDL_GetTicks64() - Start < 330) {
+    SDL_Delay(10);
+    SDL_PumpEvents();
+    int NowX = 0, NowY = 0;
+    SDL_GetWindowPosition(Window, &NowX, &NowY);
+    if (NowX == X && NowY == Y && SDL_GetTicks64() - Asked >= 50) return;
+    if ((NowX != X || NowY != Y) && SDL_GetTicks64() - Asked >= 100) {
+      SDL_SetWindowPosition(Window, X, Y);
+      Asked = SDL_GetTicks64();
+    }
+  }
+}
+
 // Full screen at another size than the mode: Page scaled into the window. Only the areas where
 // Page differs from the page on show are scaled and sent, while the window still shows that one.
 void PresentScaled(TDXDrawNative& N, SDL_Window* Window, SDL_Surface* Output, SDL_Surface* Source,
@@ -258,7 +279,7 @@ void TDXDraw::Initialize() {
     } else {
       if (N.PlaceToRestore) {
         AwaitFrame(Window);
-        SDL_SetWindowPosition(Window, N.SavedX, N.SavedY);
+        PlaceWindow(Window, N.SavedX, N.SavedY);
         N.PlaceToRestore = false;
       }
       Width = FOwner.CurrentClientWidth();
