@@ -4,7 +4,8 @@
 # stop including each other (as GCC 14's did with <cstdint>) cannot break the build. Uses
 # clang-tidy's misc-include-cleaner where the installed clang-tidy has it (Debian 13's does;
 # Debian 12's clang-tidy 14 does not: then it says so and succeeds). SDL, fontconfig, FreeType
-# and the test libraries are left out: their umbrella headers are the documented way in.
+# and the test libraries are left out: their umbrella headers are the documented way in; so
+# are the standard library's private bits/ headers, which nothing may include.
 #   scripts/include-check.sh [BUILD_DIR]   with BUILD_DIR's compile_commands.json (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ files=()
 while IFS= read -r -d '' f; do
   grep -qF "/$f\"" "$build/compile_commands.json" && files+=("$f")
 done < <(scripts/source-files.sh 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
-ignored='SDL2/.*;SDL_.*;begin_code\.h;close_code\.h;fontconfig/.*;ft2build\.h;freetype/.*;gtest/.*;gmock/.*;benchmark/.*'
+ignored='bits/.*;SDL2/.*;SDL_.*;begin_code\.h;close_code\.h;fontconfig/.*;ft2build\.h;freetype/.*;gtest/.*;gmock/.*;benchmark/.*'
 config="{Checks: '-*,misc-include-cleaner', WarningsAsErrors: '*',
   CheckOptions: {misc-include-cleaner.IgnoreHeaders: '$ignored'}}"
 if ! out=$(clang-tidy -p "$build" --quiet --config="$config" "${files[@]}" 2>&1); then

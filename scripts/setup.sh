@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 # Mirrored in debian/control: Depends and Recommends.
 game_packages=(fonts-dejavu-core)
 # What building the game needs. Mirrored in debian/control: Build-Depends.
-build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig-dev)
+build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev)
 # What the unit and window-level tests, a window under Xvfb and the Debian package's build and
 # checks need: test libraries (in debian/control as Build-Depends <!nocheck>), the CJK font the
 # name tests draw with, Xvfb with a window manager and the tools that find and read the window,
@@ -24,11 +24,13 @@ build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig
 check_packages=(libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
                 xvfb openbox xdotool imagemagick x11-utils procps clang-tidy
                 desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
-# The rest of the test command: the multi-mode X server, sound servers and Wayland compositor
+# The rest of the test command: the multi-mode X server, the window managers of the desktops
+# (with what they need to draw frames and read their settings), sound servers and Wayland compositor
 # of the end-to-end tests, the input method (IBus, its pinyin engine, gdbus to set the engine,
 # a private session bus), the style checks, the fuzzer's clang, and the Debian 13 check's
 # debootstrap.
 test_packages=("${check_packages[@]}"
+               xfwm4 mutter kwin-x11 kwin-style-breeze marco mate-settings-daemon-common metacity dbus
                xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
                pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
                ibus ibus-libpinyin libglib2.0-bin dbus-daemon

@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end tests: a real X server (Xvfb) with a window
-# manager (openbox), the real program, keys and clicks through xdotool, screenshots
-# through ImageMagick, and the settings file read afterwards.
+# manager (openbox, or the one BRIKKON_E2E_WM names: xfwm4, mutter, kwin_x11, marco,
+# metacity), the real program, keys and clicks through xdotool, screenshots through
+# ImageMagick, and the settings file read afterwards.
 # Usage: source this file with the program's path as $1.
 # BRIKKON_E2E_SHOTS=DIR keeps the screenshots there (named after the script);
 # BRIKKON_E2E_KEEP=1 keeps the scratch directory (logs, settings) after the run.
@@ -19,6 +20,8 @@ mkdir -p "$SHOTS"
 GAME_PID=""
 XVFB_PID=""
 WM_PID=""
+WM_BUS_PID=""
+E2E_WM=${BRIKKON_E2E_WM:-openbox}
 EXIT_CODE=""
 # The key of the store in the settings file, as its section headers spell it.
 STORE_KEY='HKEY_CURRENT_USER\Software\Velmoc\Brikkon'
@@ -38,8 +41,10 @@ stop_x() {
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
   [[ -n "$WM_PID" ]] && wait "$WM_PID" 2>/dev/null || true
   [[ -n "$XVFB_PID" ]] && wait "$XVFB_PID" 2>/dev/null || true
+  [[ -n "$WM_BUS_PID" ]] && kill "$WM_BUS_PID" 2>/dev/null && wait "$WM_BUS_PID" 2>/dev/null || true
   WM_PID=""
   XVFB_PID=""
+  WM_BUS_PID=""
 }
 
 cleanup() {
@@ -52,14 +57,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_x [WIDTHxHEIGHT]: a 24-bit Xvfb screen (colours exact) and openbox.
+# start_x [WIDTHxHEIGHT]: a 24-bit Xvfb screen (colours exact) and the window manager.
 start_x() {
   local size=${1:-1024x768}
   start_x_server "$E2E_DIR/xvfb.log" Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp
 }
 
 # start_x_server LOG COMMAND...: an X server that writes its display number to descriptor 3,
-# with openbox on it; sets DISPLAY, SCR_W and SCR_H (XVFB_PID, WM_PID for stop_x).
+# with the window manager on it; sets DISPLAY, SCR_W and SCR_H (XVFB_PID, WM_PID for stop_x).
 start_x_server() {
   local log=$1 i
   shift
@@ -72,10 +77,40 @@ start_x_server() {
   for i in $(seq 200); do [[ -s "$E2E_DIR/display" ]] && break; sleep 0.05; done
   [[ -s "$E2E_DIR/display" ]] || fail "$1 did not start: $(tail -n 20 "$log")"
   export DISPLAY=":$(head -n1 "$E2E_DIR/display")"
-  openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-  WM_PID=$!
+  start_wm
   wait_wm_ready
   read -r SCR_W SCR_H < <(xwininfo -root | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
+}
+
+# start_wm: the window manager E2E_WM on DISPLAY (WM_PID), as a desktop session runs it: the
+# desktops' own managers get a session bus of their own (mutter will not start without one,
+# the others ask it for their settings), a private runtime folder and their default settings.
+start_wm() {
+  local log="$E2E_DIR/$E2E_WM.log" run="$E2E_DIR/wm-run"
+  if [[ "$E2E_WM" == openbox ]]; then
+    openbox --sm-disable >"$log" 2>&1 &
+    WM_PID=$!
+    return 0
+  fi
+  mkdir -p "$run" && chmod 700 "$run"
+  if [[ -z "$WM_BUS_PID" ]]; then
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$run/bus" >"$E2E_DIR/wm-bus.log" 2>&1 &
+    WM_BUS_PID=$!
+    local i
+    for i in $(seq 100); do [[ -S "$run/bus" ]] && break; sleep 0.05; done
+    [[ -S "$run/bus" ]] || fail "the session bus did not start: $(cat "$E2E_DIR/wm-bus.log")"
+  fi
+  local cmd
+  case "$E2E_WM" in
+    xfwm4) cmd=(xfwm4 --replace --sm-client-disable) ;;
+    mutter) cmd=(mutter --x11 --replace --sm-disable) ;;
+    kwin_x11) cmd=(kwin_x11 --replace) ;;
+    marco | metacity) cmd=("$E2E_WM" --replace --sm-disable) ;;
+    *) fail "no way known to start the window manager '$E2E_WM'" ;;
+  esac
+  env XDG_RUNTIME_DIR="$run" DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" GSETTINGS_BACKEND=memory \
+    QT_QPA_PLATFORM=xcb "${cmd[@]}" >"$log" 2>&1 &
+  WM_PID=$!
 }
 
 # wait_wm_ready: returns once the window manager manages new windows. Its supporting-WM
@@ -94,7 +129,7 @@ wait_wm_ready() {
     wait "$probe" 2>/dev/null || true
     ((i < 40)) && return 0
   done
-  fail "the window manager did not start managing windows"
+  fail "the window manager did not start managing windows: $(tail -n 20 "$E2E_DIR/$E2E_WM.log")"
 }
 
 # start_game [VAR=value...]: the program in the background (sound on SDL's dummy driver

@@ -2,7 +2,6 @@
 // overlapping copies, their lengths, the muting while unfocused and the device resting
 // between sounds can be read back.
 #include <SDL.h>
-#include <bits/chrono.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

@@ -22,6 +22,7 @@
 #include "Forms.h"
 #include "RegFileIo.h"
 #include "SysUtils.h"
+#include "detail/DisplayErrors.h"
 #include "detail/ErrorBoxForm.h"
 #include "detail/FormNative.h"
 #include "detail/GameControllers.h"
@@ -120,7 +121,8 @@ TApplication::~TApplication() {
     std::lock_guard<std::mutex> Lock(PostedLock);
     Posted.clear();
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // With the display gone, SDL would wait for ever for the server to confirm its windows' end.
+  if (!detail::DisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void TApplication::Run() {
@@ -135,6 +137,13 @@ void TApplication::Run() {
 
 void TApplication::HandleMessage() {
   if (!ProcessMessage() && Idle()) WaitMessage();
+  // With its display gone the program can show nothing more: it ends as when its window is
+  // closed (what it keeps is saved), and says by its exit code that it did not end well.
+  if (detail::DisplayLost() && !FTerminated) {
+    ExitCode = 1;
+    if (MainForm != nullptr) MainForm->Close();
+    Terminate();
+  }
 }
 
 bool TApplication::ProcessMessage() {

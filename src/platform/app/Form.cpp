@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "DXDraws.h"
 #include "Forms.h"
 #include "SysUtils.h"
+#include "detail/DisplayErrors.h"
 #include "detail/FormNative.h"
 
 TDXForm::TDXForm() : FNative(std::make_unique<TFormNative>()) {
@@ -17,23 +19,39 @@ TDXForm::TDXForm() : FNative(std::make_unique<TFormNative>()) {
 
 TDXForm::~TDXForm() {
   if (Application != nullptr) Application->RemoveForm(this);
-  if (FNative->Window != nullptr) SDL_DestroyWindow(FNative->Window);
+  // With the display gone, SDL would wait for ever for the server to confirm; the system
+  // frees what is left as the program ends.
+  if (FNative->Window != nullptr && !detail::DisplayLost()) SDL_DestroyWindow(FNative->Window);
 }
 
 void TDXForm::HandleNeeded() {
   if (FNative->Window != nullptr) return;
   std::uint32_t Flags = SDL_WINDOW_HIDDEN;
-  if (FBorderStyle == TBorderStyle::bsNone) Flags |= SDL_WINDOW_BORDERLESS;
-  if (FBorderStyle == TBorderStyle::bsSizeable) Flags |= SDL_WINDOW_RESIZABLE;
+  // Made to go full screen at once, the window gets the frame of a sizeable window: its border
+  // style is settled when it first becomes a window (see SetBorderStyle).
+  if (FNative->FullScreen) {
+    Flags |= SDL_WINDOW_RESIZABLE;
+  } else {
+    if (FBorderStyle == TBorderStyle::bsNone) Flags |= SDL_WINDOW_BORDERLESS;
+    if (FBorderStyle == TBorderStyle::bsSizeable) Flags |= SDL_WINDOW_RESIZABLE;
+  }
   // On X11 a window placed at (Left, Top) gets its frame's corner there (north-west
   // gravity), which is what Left and Top mean.
   const int X = Position_ScreenCenter ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : Left;
   const int Y = Position_ScreenCenter ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : Top;
+  // A dialog says so to the window manager: marked as an ordinary window, one that belongs to a
+  // full-screen window is kept below it by some managers, although it has the focus.
+  const bool Dialog = FBorderStyle == TBorderStyle::bsDialog;
+  const char* Type = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
+  const std::string OldType = Type != nullptr ? Type : "";
+  if (Dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
   SDL_Window* Window =
       SDL_CreateWindow(Caption.c_str(), X, Y, std::max(1, ClientWidth), std::max(1, ClientHeight), Flags);
+  if (Dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, OldType.c_str());
   if (Window == nullptr) throw Exception(std::string("Cannot create the window: ") + SDL_GetError());
   FNative->Window = Window;
   FNative->WindowID = SDL_GetWindowID(Window);
+  detail::WatchDisplayErrors(Window);
   if (IconSize > 0 && IconRgba.size() >= static_cast<std::size_t>(IconSize) * static_cast<std::size_t>(IconSize) * 4) {
     SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(IconRgba.data(), IconSize, IconSize, 32, IconSize * 4,
                                                            SDL_PIXELFORMAT_RGBA32);
@@ -59,13 +77,40 @@ void detail::UpdateMinimumSize(TDXForm& Form) {
   if (OldW != MinW || OldH != MinH) SDL_SetWindowMinimumSize(Window, MinW, MinH);
 }
 
+namespace {
+// Gives the window the frame and sizing of the form's border style, where they differ.
+void ApplyBorderStyle(TDXForm& Form) {
+  SDL_Window* Window = Form.Native()->Window;
+  if (Window == nullptr) return;
+  const Uint32 Flags = SDL_GetWindowFlags(Window);
+  const bool Bordered = Form.BorderStyle() != TBorderStyle::bsNone;
+  const bool Resizable = Form.BorderStyle() == TBorderStyle::bsSizeable;
+  if (((Flags & SDL_WINDOW_BORDERLESS) == 0) != Bordered)
+    SDL_SetWindowBordered(Window, Bordered ? SDL_TRUE : SDL_FALSE);
+  if (((Flags & SDL_WINDOW_RESIZABLE) != 0) != Resizable)
+    SDL_SetWindowResizable(Window, Resizable ? SDL_TRUE : SDL_FALSE);
+  detail::UpdateMinimumSize(Form);
+}
+}  // namespace
+
 void TDXForm::SetBorderStyle(TBorderStyle Value) {
   if (Value == FBorderStyle) return;
   FBorderStyle = Value;
-  if (FNative->Window == nullptr) return;
-  SDL_SetWindowBordered(FNative->Window, Value == TBorderStyle::bsNone ? SDL_FALSE : SDL_TRUE);
-  SDL_SetWindowResizable(FNative->Window, Value == TBorderStyle::bsSizeable ? SDL_TRUE : SDL_FALSE);
-  detail::UpdateMinimumSize(*this);
+  // A window that covers its monitor shows no frame whatever its style, so its frame is left
+  // alone until it is a window again. Taking the frame away on the way into full screen and
+  // giving it back on the way out makes a window manager re-frame the window while it is
+  // being resized: some lose track of it (requests fail on a frame that has just gone, the
+  // focus is lost, keys go astray, the window comes back higher), others leave the full-screen
+  // picture on the screen.
+  if (FNative->FullScreen) return;
+  ApplyBorderStyle(*this);
+}
+
+void detail::SetFullScreenWindow(TDXForm& Form, bool FullScreen) {
+  TFormNative& Native = *Form.Native();
+  if (Native.FullScreen == FullScreen) return;
+  Native.FullScreen = FullScreen;
+  if (!FullScreen) ApplyBorderStyle(Form);
 }
 
 void TDXForm::AfterConstruction() {

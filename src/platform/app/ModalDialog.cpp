@@ -2,6 +2,7 @@
 #include "detail/ModalDialog.h"
 
 #include <SDL.h>
+
 #include <string>
 
 #include "Classes.h"
@@ -9,6 +10,7 @@
 #include "DXDraws.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "detail/DisplayErrors.h"
 #include "detail/FormNative.h"
 #include "detail/SurfaceNative.h"
 
@@ -67,7 +69,8 @@ const SDL_Window* ParkedWindow = nullptr;
 TModalDialog::~TModalDialog() {
   DXDraw.Finalize();
   TFormNative* N = Native();
-  if (N == nullptr || N->Window == nullptr) return;
+  // With the display gone, SDL would wait for ever for the server to confirm the hiding.
+  if (N == nullptr || N->Window == nullptr || DisplayLost()) return;
   SDL_HideWindow(N->Window);
   SDL_Window* Older = ParkedId != 0 ? SDL_GetWindowFromID(ParkedId) : nullptr;
   if (Older != nullptr && Older == ParkedWindow) SDL_DestroyWindow(Older);
@@ -117,7 +120,7 @@ TModalResult TModalDialog::ShowModal() {
       SDL_SetWindowInputFocus(Window);
     }
   }
-  SDL_HideWindow(Window);
+  if (!DisplayLost()) SDL_HideWindow(Window);
   return ModalResult == mrOk ? mrOk : mrCancel;
 }
 

@@ -119,15 +119,16 @@ void Restore(TDXDraw& Draw, TDXDrawNative& N) {
   Fire(Draw.OnRestoreSurface, &Draw);
 }
 
-void LeaveFullScreen(TDXDrawNative& N, SDL_Window* Window) {
+void LeaveFullScreen(TDXDrawNative& N, TDXForm& Form) {
   N.FullScreen = false;
   N.OutputCurrent = false;
   N.Output = nullptr;
+  SDL_Window* Window = WindowOf(Form);
   if (Window == nullptr) return;
   SDL_SetWindowFullscreen(Window, 0);
   // The size is set again for systems that forget it. The place waits for the next windowed
-  // set-up: moved now, while the form has no border yet, the window would land one title bar
-  // lower, and a little lower again at every round trip.
+  // set-up: moved now, before the window manager has framed the window again, the window would
+  // land one title bar lower, and a little lower again at every round trip.
   if (N.SavedGeometry) {
     SDL_SetWindowSize(Window, N.SavedWidth, N.SavedHeight);
     N.SavedGeometry = false;
@@ -151,6 +152,27 @@ void AwaitFrame(SDL_Window* Window) {
         (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) == 0)
       return;
     SDL_Delay(5);
+  }
+}
+
+// Puts the window's client area at (X, Y). A window manager still busy with an earlier switch
+// (keys pressed in quick succession) may take the request as meant for the frame's corner, or
+// move the window again afterwards: the place is checked for a little while and asked for once
+// more while it is not right; a third of a second at most.
+void PlaceWindow(SDL_Window* Window, int X, int Y) {
+  SDL_SetWindowPosition(Window, X, Y);
+  const Uint64 Start = SDL_GetTicks64();
+  Uint64 Asked = Start;
+  while (SDL_GetTicks64() - Start < 330) {
+    SDL_Delay(10);
+    SDL_PumpEvents();
+    int NowX = 0, NowY = 0;
+    SDL_GetWindowPosition(Window, &NowX, &NowY);
+    if (NowX == X && NowY == Y && SDL_GetTicks64() - Asked >= 50) return;
+    if ((NowX != X || NowY != Y) && SDL_GetTicks64() - Asked >= 100) {
+      SDL_SetWindowPosition(Window, X, Y);
+      Asked = SDL_GetTicks64();
+    }
   }
 }
 
@@ -243,8 +265,14 @@ void TDXDraw::Initialize() {
   } Guard{N.Initializing};
 
   try {
+    // The window keeps its frame from the moment it is meant to cover the monitor until a
+    // windowed set-up takes it back, whatever border the form is given meanwhile: its new border
+    // is given to it only then, once it is a window again.
+    const bool WantFullScreen = (Options & doFullScreen) != 0;
+    if (WantFullScreen) detail::SetFullScreenWindow(FOwner, true);
     // Before the window is taken: a border change made here may still recreate it.
     Fire(OnInitializing, this);
+    if (!WantFullScreen) detail::SetFullScreenWindow(FOwner, false);
     FOwner.HandleNeeded();
     SDL_Window* Window = WindowOf(FOwner);
     if (Window == nullptr) throw Exception(Format("%s cannot be made", "Primary Surface"));
@@ -256,7 +284,7 @@ void TDXDraw::Initialize() {
     } else {
       if (N.PlaceToRestore) {
         AwaitFrame(Window);
-        SDL_SetWindowPosition(Window, N.SavedX, N.SavedY);
+        PlaceWindow(Window, N.SavedX, N.SavedY);
         N.PlaceToRestore = false;
       }
       Width = FOwner.CurrentClientWidth();
@@ -295,7 +323,7 @@ void TDXDraw::Finalize() {
   N.PageCount = 0;
   N.Drawing = 0;
   for (auto& Page : N.Pages) Page.reset();
-  if (N.FullScreen) LeaveFullScreen(N, WindowOf(FOwner));
+  if (N.FullScreen) LeaveFullScreen(N, FOwner);
 }
 
 bool TDXDraw::CanDraw() {

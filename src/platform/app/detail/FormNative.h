@@ -10,6 +10,10 @@ class TDXForm;
 struct TFormNative {
   SDL_Window* Window = nullptr;
   std::uint32_t WindowID = 0;
+  // The window is held by the drawing component for full screen: set before the form is told
+  // to drop its border, cleared by the next windowed set-up. Meanwhile the window keeps the
+  // frame it has as a window (see TDXForm::SetBorderStyle).
+  bool FullScreen = false;
 };
 
 namespace detail {
@@ -18,5 +22,9 @@ namespace detail {
 // the frame once the window manager has told its size; never below 1 × 1. Called again
 // whenever the frame may have changed (shown, resized, border style).
 void UpdateMinimumSize(TDXForm& Form);
+
+// Marks the form's window as held for full screen, or as a window again; back to a window, it
+// is given the border style set meanwhile.
+void SetFullScreenWindow(TDXForm& Form, bool FullScreen);
 
 }  // namespace detail
