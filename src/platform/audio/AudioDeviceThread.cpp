@@ -88,6 +88,23 @@ void Watch(const std::shared_ptr<TShared>& S) {
   S->Quiet = true;
 }
 
+// The opening runs on a thread of SDL's own: SDL keeps its error text per thread and frees it
+// when one of its own threads ends, never for another thread (a failed opening sets it).
+void StartOpening(const std::shared_ptr<TShared>& S) {
+  auto Owned = std::make_unique<std::shared_ptr<TShared>>(S);
+  const auto Body = [](void* Data) -> int {
+    const std::unique_ptr<std::shared_ptr<TShared>> Shared(static_cast<std::shared_ptr<TShared>*>(Data));
+    Run(*Shared);
+    return 0;
+  };
+  if (SDL_Thread* Thread = SDL_CreateThread(Body, "brikkon-audio", Owned.get())) {
+    static_cast<void>(Owned.release());
+    SDL_DetachThread(Thread);
+    return;
+  }
+  std::thread(Run, S).detach();
+}
+
 }  // namespace
 
 std::shared_ptr<TAudioDeviceThread> TAudioDeviceThread::Start(const SDL_AudioSpec& Want, TNotes Notes) {
@@ -98,7 +115,7 @@ std::shared_ptr<TAudioDeviceThread> TAudioDeviceThread::Start(const SDL_AudioSpe
   S->Deadline = std::chrono::steady_clock::now() + AudioStartTimeout;
   // Neither thread is ever waited for: one that is stuck in the sound server must not hold up
   // the end of the program. Each keeps what it uses alive itself.
-  std::thread(Run, S).detach();
+  StartOpening(S);
   if (S->Notes.Late) std::thread(Watch, S).detach();
   return std::make_shared<TAudioDeviceThread>(S);
 }
