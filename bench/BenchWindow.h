@@ -13,7 +13,8 @@
 #include "BrikkonFrm.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "detail/FormNative.h"
+#include "PlatformStartup.h"
+#include "FormNative.h"
 
 namespace bench {
 
@@ -26,7 +27,7 @@ class TBenchWindow {
     FConfigDir = mkdtemp(Template);
     setenv("XDG_CONFIG_HOME", FConfigDir.c_str(), 1);
     FClock.SetTimeOfDay(12345678);
-    FApp = std::make_unique<TApplication>();
+    FApp = StartApplication();
     FApp->SetClock(FClock);
     FApp->OnShowException = [](const std::string&) {};
     InputBoxHook = [](const std::string&, const std::string&, const std::string&) -> std::optional<std::string> {

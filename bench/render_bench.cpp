@@ -27,8 +27,8 @@
 #include "BrikkonCtrl.h"
 #include "BrikkonFrm.h"
 #include "RedrawSet.h"
-#include "detail/PageScaler.h"
-#include "detail/SurfaceNative.h"
+#include "video/detail/PageScaler.h"
+#include "SurfaceNative.h"
 
 namespace {
 

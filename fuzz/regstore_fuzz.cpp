@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "RegFileFormat.h"
-#include "RegText.h"
+#include "store/detail/RegFileFormat.h"
+#include "store/detail/RegText.h"
 
 namespace {
 

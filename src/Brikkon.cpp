@@ -1,15 +1,17 @@
-// The program: the application object, the game window, the message loop.
+// The program: the application object joined to the rest of the platform, the game window, the
+// message loop.
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "BrikkonFrm.h"
 #include "Forms.h"
+#include "PlatformStartup.h"
 
 int main() {
   std::unique_ptr<TApplication> App;
   try {
-    App = std::make_unique<TApplication>();
+    App = StartApplication();
   } catch (const std::exception& E) {
     std::fprintf(stderr, "brikkon: %s\n", E.what());
     return 1;

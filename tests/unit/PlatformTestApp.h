@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "Forms.h"
+#include "PlatformStartup.h"
 #include "../support/SyntheticEvents.h"
-#include "detail/FormNative.h"
+#include "FormNative.h"
 
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    App = std::make_unique<TApplication>();
+    App = StartApplication();
     App->SetClock(Clock);
     App->OnShowException = [this](const std::string& Message) { Errors.push_back(Message); };
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -12,8 +12,8 @@
 
 #include "Classes.h"
 #include "DXDraws.h"
-#include "detail/FontResolver.h"
-#include "detail/TextLibraries.h"
+#include "video/detail/FontResolver.h"
+#include "video/detail/TextLibraries.h"
 #include "draw_test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "detail/PageScaler.h"
+#include "video/detail/PageScaler.h"
 
 namespace {
 

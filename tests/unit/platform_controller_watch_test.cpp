@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "../support/DeviceNode.h"
-#include "detail/ControllerWatch.h"
+#include "app/detail/ControllerWatch.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Forms.h"
 #include "PlatformTestApp.h"
 #include "SysUtils.h"
-#include "detail/ErrorBoxForm.h"
+#include "dialogs/detail/ErrorBoxForm.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Forms.h"
 #include "Keys.h"
 #include "PlatformTestApp.h"
-#include "detail/KeyMap.h"
+#include "app/detail/KeyMap.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "ExtCtrls.h"
 #include "Keys.h"
 #include "PlatformTestApp.h"
-#include "detail/Composition.h"
-#include "detail/EditText.h"
-#include "detail/InputBoxForm.h"
+#include "dialogs/detail/Composition.h"
+#include "dialogs/detail/EditText.h"
+#include "dialogs/detail/InputBoxForm.h"
 
 namespace {
 

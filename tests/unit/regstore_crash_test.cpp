@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "RegFileFormat.h"
+#include "store/detail/RegFileFormat.h"
 #include "RegIniFile.h"
 #include "SysUtils.h"
 #include "store_test_dir.h"

@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "RegFileFormat.h"
-#include "RegFileSys.h"
+#include "store/backends/linux/RegFileStore.h"
+#include "store/detail/RegFileFormat.h"
+#include "store/backends/linux/RegFileSys.h"
 #include "RegIniFile.h"
 #include "RegStoreError.h"
 #include "SysUtils.h"
@@ -75,7 +76,7 @@ TEST(RegStorePathTest, FollowsXdgConfigHomeOrFallsBackToHomeConfig) {
       ::setenv("XDG_CONFIG_HOME", Case.ConfigHome, 1);
     else
       ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(TRegIniFile::StoreFilePath(), Case.Expected) << (Case.ConfigHome ? Case.ConfigHome : "(unset)");
+    EXPECT_EQ(RegFileStore::StoreFilePath(), Case.Expected) << (Case.ConfigHome ? Case.ConfigHome : "(unset)");
   }
   if (OldHome) ::setenv("HOME", SavedHome.c_str(), 1);
   if (OldXdg)

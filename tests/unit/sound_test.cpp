@@ -25,7 +25,7 @@
 
 #include "DXSounds.h"
 #include "Forms.h"
-#include "detail/FormNative.h"
+#include "FormNative.h"
 
 namespace {
 

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "BrikkonHighScore.h"
-#include "RegFileIo.h"
-#include "RegFileSys.h"
+#include "StoreLockWaiter.h"
+#include "store/backends/linux/RegFileIo.h"
+#include "store/backends/linux/RegFileSys.h"
 #include "RegIniFile.h"
 #include "RegStoreError.h"
 #include "SysUtils.h"
@@ -40,7 +41,7 @@ class StoreFaults : public TStoreDirTest {
  protected:
   void TearDown() override {
     RegFileSys::Disarm();
-    RegFileIo::SetLockWaiter(nullptr);
+    Store::SetLockWaiter(nullptr);
     TStoreDirTest::TearDown();
   }
 
@@ -257,7 +258,7 @@ TEST_F(StoreFaults, AnUnusableFolderOrFileReadsAsEmptyAndFailsToWriteWithItsReas
 }
 
 // Counts the time of a lock wait without spending it, and can let the holder go mid-way.
-class TCountingWaiter final : public RegFileIo::TLockWaiter {
+class TCountingWaiter final : public Store::TLockWaiter {
  public:
   std::uint64_t NowMs() override { return Now; }
   void Pause(unsigned Ms) override {
@@ -292,7 +293,7 @@ TEST_F(StoreFaults, ALockHeldByAnotherWriterIsWaitedForAFewSecondsAtMostInShortS
     Waiter.Holder = ::open((StorePath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(Waiter.Holder, 0);
     ASSERT_EQ(::flock(Waiter.Holder, LOCK_EX), 0);
-    RegFileIo::SetLockWaiter(&Waiter);
+    Store::SetLockWaiter(&Waiter);
 
     TBrikkonHighScore Table;
     bool Saved = true;
@@ -315,7 +316,7 @@ TEST_F(StoreFaults, ALockHeldByAnotherWriterIsWaitedForAFewSecondsAtMostInShortS
       EXPECT_TRUE(Table.Modified);
       ::close(Waiter.Holder);
     }
-    RegFileIo::SetLockWaiter(nullptr);
+    Store::SetLockWaiter(nullptr);
   }
 }
 
@@ -341,7 +342,7 @@ TEST_F(StoreFaults, ALockLeftByAKilledProcessDoesNotHoldUpTheNextSave) {
   ::close(Ready[1]);
 
   TCountingWaiter Waiter;
-  RegFileIo::SetLockWaiter(&Waiter);
+  Store::SetLockWaiter(&Waiter);
   TBrikkonHighScore Table;
   Table.Add(10, "Ann");
   EXPECT_EQ(Waiter.Pauses, 0);

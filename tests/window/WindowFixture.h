@@ -21,9 +21,10 @@
 #include "BrikkonFrm.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "PlatformStartup.h"
 #include "../support/SyntheticEvents.h"
-#include "detail/FormNative.h"
-#include "detail/SurfaceNative.h"
+#include "FormNative.h"
+#include "SurfaceNative.h"
 
 // Colours as the drawing surface reads them back, 0x00RRGGBB.
 namespace colour {
@@ -55,7 +56,7 @@ class BrikkonWindowTest : public ::testing::Test {
     ConfigDir = mkdtemp(Template);
     setenv("XDG_CONFIG_HOME", ConfigDir.c_str(), 1);
     Clock.SetTimeOfDay(SeedTimeOfDay);
-    App = std::make_unique<TApplication>();
+    App = StartApplication();
     App->SetClock(Clock);
     App->OnShowException = [this](const std::string& Message) { Errors.push_back(Message); };
     InputBoxHook = [this](const std::string& Caption, const std::string& Prompt, const std::string&) {

@@ -17,7 +17,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "WindowFixture.h"
-#include "detail/GameControllers.h"
+#include "app/detail/GameControllers.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ExtCtrls.h"
 #include "SysUtils.h"
 #include "WindowFixture.h"
-#include "detail/ErrorBoxForm.h"
+#include "dialogs/detail/ErrorBoxForm.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "BrikkonFrm.h"
 #include "Classes.h"
 #include "ExtCtrls.h"
-#include "RegFileSys.h"
+#include "store/backends/linux/RegFileSys.h"
 #include "RegIniFile.h"
 #include "WindowFixture.h"
 

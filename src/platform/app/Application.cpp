@@ -17,14 +17,11 @@
 
 #include "Classes.h"
 #include "Controller.h"
-#include "DXDraws.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
-#include "RegFileIo.h"
 #include "SysUtils.h"
-#include "detail/DisplayErrors.h"
-#include "detail/ErrorBoxForm.h"
-#include "detail/FormNative.h"
+#include "DisplayErrors.h"
+#include "FormNative.h"
 #include "detail/GameControllers.h"
 #include "detail/KeyMap.h"
 
@@ -37,21 +34,6 @@ std::mutex PostedLock;
 std::vector<std::function<void()>> Posted;
 // The event that wakes a sleeping loop for them; 0 while no application exists.
 std::atomic<Uint32> PostedWakeEvent{0};
-
-// A settings file locked by another copy of the game is waited for on the application's clock,
-// with the loop going on meanwhile, so the window does not freeze during the wait.
-class TLoopLockWaiter final : public RegFileIo::TLockWaiter {
- public:
-  std::uint64_t NowMs() override { return Application != nullptr ? Application->Clock().NowMs() : SDL_GetTicks64(); }
-  void Pause(unsigned Ms) override {
-    if (Application != nullptr) {
-      Application->WaitBusy(Ms);
-    } else {
-      SDL_Delay(Ms);
-    }
-  }
-};
-TLoopLockWaiter LoopLockWaiter;
 
 }  // namespace
 
@@ -96,7 +78,6 @@ TApplication::TApplication()
   static const Uint32 WakeEvent = SDL_RegisterEvents(1);
   if (WakeEvent != static_cast<Uint32>(-1)) PostedWakeEvent = WakeEvent;
   Application = this;
-  RegFileIo::SetLockWaiter(&LoopLockWaiter);
 }
 
 TApplication::~TApplication() {
@@ -112,10 +93,7 @@ TApplication::~TApplication() {
   MainForm = nullptr;
   FFocusedForm = nullptr;
   FControllers->Stop();
-  if (Application == this) {
-    Application = nullptr;
-    RegFileIo::SetLockWaiter(nullptr);
-  }
+  if (Application == this) Application = nullptr;
   PostedWakeEvent = 0;
   {
     std::lock_guard<std::mutex> Lock(PostedLock);
@@ -272,7 +250,7 @@ void TApplication::ShowErrorBox(const std::string& Message) {
   FTerminated = false;
   FErrorBoxOpen = true;
   try {
-    detail::ShowErrorBox(Title, Message);
+    if (ErrorBox) ErrorBox(Title, Message);
   } catch (const std::exception&) {
     // No window can be made (no display left): the message went to standard error.
   }

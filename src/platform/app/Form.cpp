@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "DXDraws.h"
 #include "Forms.h"
 #include "SysUtils.h"
-#include "detail/DisplayErrors.h"
-#include "detail/FormNative.h"
+#include "DisplayErrors.h"
+#include "FormNative.h"
 
 TDXForm::TDXForm() : FNative(std::make_unique<TFormNative>()) {
   if (Application != nullptr) Application->AddForm(this);

@@ -1,4 +1,4 @@
-#include "RegFileFormat.h"
+#include "detail/RegFileFormat.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "RegText.h"
+#include "detail/RegText.h"
 
 namespace RegFormat {
 

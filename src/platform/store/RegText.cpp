@@ -1,4 +1,4 @@
-#include "RegText.h"
+#include "detail/RegText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "detail/FontResolver.h"
-#include "detail/SurfaceNative.h"
+#include "SurfaceNative.h"
 #include "detail/TextLibraries.h"
 
 // Nothing is held per canvas: fonts are shared by all canvases, and the surface's pixels are

@@ -20,9 +20,9 @@
 #include "DisplayModes.h"
 #include "Forms.h"
 #include "SysUtils.h"
-#include "detail/FormNative.h"
+#include "FormNative.h"
 #include "detail/PageScaler.h"
-#include "detail/SurfaceNative.h"
+#include "SurfaceNative.h"
 
 struct TDXDrawNative {
   bool Initialized = false;

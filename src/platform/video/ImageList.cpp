@@ -15,7 +15,7 @@
 #include "DXDraws.h"
 #include "SysUtils.h"
 #include "detail/Resample.h"
-#include "detail/SurfaceNative.h"
+#include "SurfaceNative.h"
 
 namespace {
 

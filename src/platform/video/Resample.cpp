@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "detail/SurfaceNative.h"
+#include "SurfaceNative.h"
 
 namespace {
 

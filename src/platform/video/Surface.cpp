@@ -7,7 +7,7 @@
 #include "Classes.h"
 #include "DXDraws.h"
 #include "Graphics.h"
-#include "detail/SurfaceNative.h"
+#include "SurfaceNative.h"
 
 SDL_Surface* CreateDrawingSurface(int Width, int Height, Uint32 Format) {
   if (Width < 1 || Height < 1) return nullptr;

@@ -17,7 +17,7 @@
 #include <string>
 #include <utility>
 
-#include "../Controller.h"
+#include "Controller.h"
 #include "ControllerWatch.h"
 
 union SDL_Event;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "../Classes.h"
+#include "Classes.h"
 
 namespace detail {
 

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "../DXDraws.h"
+#include "DXDraws.h"
 
 // Drawing surfaces are 32 bits a pixel. Without a window to match, they use this layout
 // (0x00RRGGBB, the usual layout of a desktop's own window surfaces).

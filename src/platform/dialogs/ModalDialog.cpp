@@ -10,9 +10,9 @@
 #include "DXDraws.h"
 #include "Forms.h"
 #include "Graphics.h"
-#include "detail/DisplayErrors.h"
-#include "detail/FormNative.h"
-#include "detail/SurfaceNative.h"
+#include "DisplayErrors.h"
+#include "FormNative.h"
+#include "SurfaceNative.h"
 
 namespace detail {
 

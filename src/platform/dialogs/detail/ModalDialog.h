@@ -7,7 +7,7 @@
 #include <string>
 
 #include "DXDraws.h"
-#include "../Forms.h"
+#include "Forms.h"
 
 namespace detail {
 

@@ -88,6 +88,9 @@ class TApplication : public TObject {
   void ShowErrorBox(const std::string& Message);
   // Replaces the error box (tests record the messages instead).
   std::function<void(const std::string& Message)> OnShowException;
+  // How an error box is shown: the program's own dialog, joined at start-up (the dialogs are
+  // built on the loop, not the loop on them). Without one the message is on standard error only.
+  std::function<void(const std::string& Caption, const std::string& Message)> ErrorBox;
 
   // Timers and forms register themselves.
   void AddTimer(TTimer* Timer);
@@ -170,8 +173,22 @@ inline constexpr TModalResult mrNone = 0;
 inline constexpr TModalResult mrOk = 1;
 inline constexpr TModalResult mrCancel = 2;
 
-class TDXDraw;
-struct TFormNative;  // the system window behind a form (platform only)
+struct TFormNative;
+
+// The control that fills a form's client area (the drawing component): the form and the loop
+// tell it what happens to the window.
+class TClientControl {
+ public:
+  virtual ~TClientControl() = default;
+  // The form is shown for the first time.
+  virtual void FormShown() = 0;
+  // The system asks for a repaint.
+  virtual void Paint() = 0;
+  // The client area changed size, or the window's surface was invalidated.
+  virtual void ClientResized() = 0;
+  // A mouse press, in window coordinates.
+  virtual void MousePressed(TMouseButton Button, TShiftState Shift, int WindowX, int WindowY) = 0;
+};  // the system window behind a form (platform only)
 
 // A top-level window with a taskbar button of its own. The system window is
 // created when first needed (shown, or its drawing component initialised).
@@ -211,7 +228,7 @@ class TDXForm : public TObject {
   // length, in characters, of SDL's editing event (detail/Composition.h reads them).
   std::function<void(const std::string& Text, int Start, int Length)> OnTextEditing;
   TActionList* ActionList = nullptr;  // offered every key-down first
-  TDXDraw* DrawControl = nullptr;     // the control that fills the client area
+  TClientControl* DrawControl = nullptr;  // the control that fills the client area
 
   // Called by TApplication::CreateForm after the constructor: shows a visible form.
   void AfterConstruction();

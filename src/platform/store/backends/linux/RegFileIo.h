@@ -21,17 +21,6 @@ bool ReadWholeFile(const std::string& Path, std::string& Bytes, bool FolderKnown
 // Creates Dir and its missing parents (mode 0700, as for a private configuration directory).
 void MakeDirectories(const std::string& Dir);
 
-// How a writer passes the time while another program holds the lock. The game installs one
-// that keeps its clock ticking and its window drawing; without one, a plain sleep.
-class TLockWaiter {
- public:
-  virtual ~TLockWaiter() = default;
-  virtual std::uint64_t NowMs() = 0;
-  // Lets about Ms milliseconds pass.
-  virtual void Pause(unsigned Ms) = 0;
-};
-void SetLockWaiter(TLockWaiter* Waiter);  // nullptr: the steady clock and a plain sleep
-
 // How long a writer waits for the lock before giving up, and how often it tries meanwhile.
 inline constexpr unsigned LockTimeoutMs = 2000;
 inline constexpr unsigned LockRetryMs = 20;

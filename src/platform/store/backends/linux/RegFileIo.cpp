@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "RegFileSys.h"
+#include "StoreLockWaiter.h"
 #include "SysUtils.h"
 
 namespace RegFileIo {
@@ -73,17 +74,6 @@ int SyncDirectory(const std::string& Dir) {
   return Error;
 }
 
-class TSleepingWaiter final : public TLockWaiter {
- public:
-  std::uint64_t NowMs() override {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-  }
-  void Pause(unsigned Ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
-};
-
-TLockWaiter* InstalledWaiter = nullptr;
 
 }  // namespace
 
@@ -128,13 +118,11 @@ void MakeDirectories(const std::string& Dir) {
   if (::stat(Dir.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode)) Fail("create the settings folder", Dir, ENOTDIR);
 }
 
-void SetLockWaiter(TLockWaiter* Waiter) { InstalledWaiter = Waiter; }
-
 TFileLock::TFileLock(const std::string& LockPath) {
   Fd = RegFileSys::Open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (Fd < 0) Fail("lock the settings file", LockPath, errno);
-  static TSleepingWaiter Sleeping;
-  TLockWaiter& Waiter = InstalledWaiter != nullptr ? *InstalledWaiter : Sleeping;
+  Store::TLockWaiter& Sleeping = Store::SleepingWaiter();
+  Store::TLockWaiter& Waiter = Store::LockWaiter();
   std::uint64_t Deadline = 0;
   // However the installed waiter counts time, a wait never outlasts this in real time.
   const std::uint64_t RealDeadline = Sleeping.NowMs() + 5 * LockTimeoutMs;

@@ -12,6 +12,7 @@
 #include "Classes.h"
 #include "ColorTable.h"
 #include "DisplayModes.h"
+#include "Forms.h"
 #include "Graphics.h"
 
 class TDXForm;
@@ -73,7 +74,7 @@ struct TDXDrawDisplay {
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 
-class TDXDraw : public TObject {
+class TDXDraw : public TObject, public TClientControl {
  public:
   explicit TDXDraw(TDXForm& Owner);
   ~TDXDraw() override;
@@ -121,16 +122,14 @@ class TDXDraw : public TObject {
   void AddImageList(TDXImageList* List);
   void RemoveImageList(TDXImageList* List);
 
-  // Called by the form when it is shown for the first time: initialises once when AutoInitialize
-  // is set and nothing initialised the component before.
-  void FormShown();
-  // Called by the form when the system asks for a repaint: presents the current frame again.
-  void Paint();
-  // Called by the platform when the client area changed size or the window surface was invalidated.
-  void ClientResized();
+  // The form is shown for the first time: initialises once when AutoInitialize is set and
+  // nothing initialised the component before.
+  void FormShown() override;
+  // The system asks for a repaint: presents the current frame again.
+  void Paint() override;
+  void ClientResized() override;
   void SurfacesLost();
-  // Called by the platform for a mouse press, in window coordinates.
-  void MousePressed(TMouseButton Button, TShiftState Shift, int WindowX, int WindowY);
+  void MousePressed(TMouseButton Button, TShiftState Shift, int WindowX, int WindowY) override;
 
   TDXForm& Owner() const { return FOwner; }
   TDXDrawNative* Native() const { return FNative.get(); }

@@ -1,4 +1,4 @@
-// The modal text prompt.
+// The program's own dialogs: the modal text prompt and the error box.
 #pragma once
 
 #include <functional>
@@ -18,3 +18,8 @@ std::string InputBox(const std::string& ACaption, const std::string& APrompt, co
 using TInputBoxHook = std::function<std::optional<std::string>(const std::string& ACaption, const std::string& APrompt,
                                                                const std::string& ADefault)>;
 extern TInputBoxHook InputBoxHook;
+
+// Shows the message in the program's error box (caption, message, "OK"; Enter and Esc close it
+// too) and returns when it is closed, running the same nested loop as the prompt. Raises
+// Exception when no window can be made.
+void ShowErrorBox(const std::string& Caption, const std::string& Message);

@@ -1,12 +1,11 @@
-// The settings store: the game's registry key under the current user, kept in one text file
-// (StoreFilePath) in the registry-export format. A section is a subkey of the key; every value
-// is a string.
+// The settings store: the game's registry key under the current user. A section is a subkey of
+// the key; every value is a string. Where the key lives is the system's own: on Linux one text
+// file in the registry-export format (backends/linux/RegFileStore.h), on Windows the registry.
 //
-// A TRegIniFile is one session. Reads see the file as it was when the session opened, plus the
-// session's own writes. Writes and deletes are collected and committed together by Close (or
-// the destructor): under an exclusive lock the file is read again, only this session's changes
-// are applied to it, and the result replaces the file atomically. So two copies of the game
-// never lose each other's values, and a crash leaves either the old or the new file.
+// A TRegIniFile is one session. Reads see the key as it was when the session opened, plus the
+// session's own writes. Writes and deletes are committed together by Close (or the destructor);
+// two copies of the game never lose each other's values, and a crash leaves either the old or
+// the new values.
 //
 // - Integers are decimal text. A value reads as an integer when, after leading and trailing
 //   ASCII white space, it is an optional sign and decimal digits whose number fits into 32 bits
@@ -16,12 +15,12 @@
 //   number ("true", "") gives the default.
 // - A value stored with a type other than a string (dword:, hex:, ...), or one whose data
 //   cannot be read, is not taken as missing: reading it raises "Invalid data type for '<name>'".
-// - Opening creates nothing: the key and the file come into being with the first value written.
+// - Opening creates nothing: the key (and the file) come into being with the first value written.
 //   An empty key and a missing one read the same, and a session that only reads (or deletes
 //   values that are not there, or writes values that are already there) never touches the disk.
 // - Section and value names may not hold control characters, and a section name no empty part
 //   between backslashes; writing such a name raises Exception. Names compare without case.
-// - A file that is not a settings file as a whole (no header line, cut UTF-16) is copied aside
+// - On Linux, a file that is not a settings file as a whole (no header line, cut UTF-16) is copied aside
 //   as "<file>.unreadable-<time>" before it is first rewritten; in every file, lines that make
 //   no sense are kept as they are.
 #pragma once
@@ -35,13 +34,14 @@
 class TRegIniFile {
  public:
   // Opens the key under the current user, e.g. "Software\\Velmoc\\Brikkon". Raises EStoreError
-  // when the file exists but cannot be read (a directory in its place reads as no file).
+  // when what is stored cannot be read (on Linux: the file exists but cannot be read; a
+  // directory in its place reads as no file).
   explicit TRegIniFile(const std::string& KeyPath);
   ~TRegIniFile();  // closes unless a Close failed; a failure to commit is swallowed here only
 
-  // Commits the pending writes and deletes in one atomic replacement; raises EStoreError when the
-  // file cannot be written (they then stay pending; the file is the old one, or the new one when only its flush
-  // failed). Calling it again with nothing pending does nothing.
+  // Commits the pending writes and deletes at once; raises EStoreError when they cannot be stored
+  // (they then stay pending; on Linux the file is the old one, or the new one when only its
+  // flush failed). Calling it again with nothing pending does nothing.
   void Close();
 
   std::int32_t ReadInteger(const std::string& Section, const std::string& Ident, std::int32_t Default);
@@ -53,10 +53,6 @@ class TRegIniFile {
   void DeleteKey(const std::string& Section, const std::string& Ident);  // an absent value is no error
   // True when the value is there, whatever its type.
   bool ValueExists(const std::string& Section, const std::string& Ident) const;
-
-  // $XDG_CONFIG_HOME/Velmoc/Brikkon.reg; ~/.config/Velmoc/Brikkon.reg when the variable is unset
-  // or not an absolute path.
-  static std::string StoreFilePath();
 
  private:
   struct TImpl;

@@ -8,6 +8,7 @@
 
 #include "Classes.h"
 #include "DXDraws.h"
+#include "Dialogs.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "Keys.h"
@@ -99,10 +100,10 @@ void TErrorBoxForm::Paint(TDirectDrawSurface& Surface) {
   DrawButton(Surface, OkRect, "OK", true);
 }
 
+}  // namespace detail
+
 void ShowErrorBox(const std::string& Caption, const std::string& Message) {
   if (Application == nullptr) throw Exception("The error box needs the application object");
-  TErrorBoxForm Box(Caption, Message);
+  detail::TErrorBoxForm Box(Caption, Message);
   Box.ShowModal();
 }
-
-}  // namespace detail

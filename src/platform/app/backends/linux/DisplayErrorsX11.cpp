@@ -3,7 +3,7 @@
 // shown yet, would end the game in progress. Its handlers are replaced here, in the copy of the
 // library that SDL has loaded (found, not loaded: a system without X11, or a game on Wayland,
 // loads nothing more, and the program needs no link to the library).
-#include "detail/DisplayErrors.h"
+#include "DisplayErrors.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
-// The error box: a dialog of the program's own (ModalDialog.h) with a caption, the message and
-// one "OK" button; Enter, Esc and the close box close it too. Platform-internal; tests reach
+// The error box (ShowErrorBox in Dialogs.h): a dialog of the program's own (ModalDialog.h) with a
+// caption, the message and one "OK" button; Enter, Esc and the close box close it too. Platform-internal; tests reach
 // its layout to click its button.
 #pragma once
 
@@ -26,9 +26,5 @@ class TErrorBoxForm : public TModalDialog {
   void Paint(TDirectDrawSurface& Surface) override;
   std::vector<std::string> Wrap(const std::string& Message, int Width);
 };
-
-// Shows the message in an error box and returns when it is closed. Raises Exception when no
-// window can be made.
-void ShowErrorBox(const std::string& Caption, const std::string& Message);
 
 }  // namespace detail
