@@ -22,10 +22,11 @@ def write(path, data):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                               "assets")
-    for index, (name, data) in enumerate(pictures.all_pictures()):
-        write(os.path.join(root, "pictures", "%02d_%s.bmp" % (index, name)), data)
-    for index, (name, data, _) in enumerate(sounds.all_sounds()):
-        write(os.path.join(root, "sounds", "%d_%s.wav" % (index, name)), data)
+    # The files are the ones the lists in assets/include/AssetList.h name.
+    for _, file, data in pictures.all_pictures():
+        write(os.path.join(root, "pictures", file), data)
+    for _, file, data, _ in sounds.all_sounds():
+        write(os.path.join(root, "sounds", file), data)
     for name, data in icon.all_icon_files():
         write(os.path.join(root, "icon", name), data)
 

@@ -1,6 +1,6 @@
-// Pulls the asset files into the program with the assembler's .incbin, so the bytes are exactly the files' bytes
-// and the build (not the program) reads assets/. Each file gets a start label and a size word; CMake lists the
-// files as dependencies of this source, so changing one rebuilds it.
+// Pulls the asset files of AssetList.h into the program with the assembler's .incbin, so the bytes are exactly the
+// files' bytes and the build (not the program) reads assets/. Each file gets a start label and a size word; CMake
+// lists the files as dependencies of this source, so changing one rebuilds it.
 #include "BrikkonAssets.h"
 
 #include <array>
@@ -32,44 +32,31 @@
   extern "C" __attribute__((visibility("hidden"))) const std::uint8_t Symbol##_data[]; \
   extern "C" __attribute__((visibility("hidden"))) const std::uint64_t Symbol##_size;
 
-#define BRIKKON_PICTURE(Index, Name) \
-  BRIKKON_INCBIN(brikkon_picture_##Index, BRIKKON_ASSET_DIR "/pictures/" #Index "_" #Name ".bmp")
-#define BRIKKON_SOUND(Index, Name) \
-  BRIKKON_INCBIN(brikkon_sound_##Index, BRIKKON_ASSET_DIR "/sounds/" #Index "_" #Name ".wav")
-#define BRIKKON_ICON(Name, File) BRIKKON_INCBIN(brikkon_icon_##Name, BRIKKON_ASSET_DIR "/icon/" File)
-#include "AssetFiles.h"
-#undef BRIKKON_PICTURE
-#undef BRIKKON_SOUND
-#undef BRIKKON_ICON
+#define BRIKKON_PICTURE_INCBIN(Index, Name, File) \
+  BRIKKON_INCBIN(brikkon_picture_##Name, BRIKKON_ASSET_DIR "/pictures/" File)
+#define BRIKKON_SOUND_INCBIN(Index, Name, File) BRIKKON_INCBIN(brikkon_sound_##Name, BRIKKON_ASSET_DIR "/sounds/" File)
+BRIKKON_PICTURE_LIST(BRIKKON_PICTURE_INCBIN)
+BRIKKON_SOUND_LIST(BRIKKON_SOUND_INCBIN)
+BRIKKON_INCBIN(brikkon_icon_rgba, BRIKKON_ASSET_DIR "/icon/" BRIKKON_ICON_RGBA_FILE)
+#undef BRIKKON_PICTURE_INCBIN
+#undef BRIKKON_SOUND_INCBIN
 
 namespace BrikkonAssets {
 namespace {
 
 struct TEntry {
-  const char* Name;
   const std::uint8_t* Data;
   const std::uint64_t* Size;
 
   std::span<const std::uint8_t> Bytes() const { return {Data, static_cast<std::size_t>(*Size)}; }
 };
 
-#define BRIKKON_PICTURE(Index, Name) TEntry{#Name, brikkon_picture_##Index##_data, &brikkon_picture_##Index##_size},
-#define BRIKKON_SOUND(Index, Name)
-#define BRIKKON_ICON(Name, File)
-const std::array<TEntry, PictureCount> Pictures = {{
-#include "AssetFiles.h"
-}};
-#undef BRIKKON_PICTURE
-#undef BRIKKON_SOUND
-
-#define BRIKKON_PICTURE(Index, Name)
-#define BRIKKON_SOUND(Index, Name) TEntry{#Name, brikkon_sound_##Index##_data, &brikkon_sound_##Index##_size},
-const std::array<TEntry, SoundCount> Sounds = {{
-#include "AssetFiles.h"
-}};
-#undef BRIKKON_PICTURE
-#undef BRIKKON_SOUND
-#undef BRIKKON_ICON
+#define BRIKKON_PICTURE_ENTRY(Index, Name, File) TEntry{brikkon_picture_##Name##_data, &brikkon_picture_##Name##_size},
+#define BRIKKON_SOUND_ENTRY(Index, Name, File) TEntry{brikkon_sound_##Name##_data, &brikkon_sound_##Name##_size},
+const std::array<TEntry, PictureCount> Pictures = {{BRIKKON_PICTURE_LIST(BRIKKON_PICTURE_ENTRY)}};
+const std::array<TEntry, SoundCount> Sounds = {{BRIKKON_SOUND_LIST(BRIKKON_SOUND_ENTRY)}};
+#undef BRIKKON_PICTURE_ENTRY
+#undef BRIKKON_SOUND_ENTRY
 
 bool InRange(int Index, int Count) { return Index >= 0 && Index < Count; }
 
@@ -85,15 +72,15 @@ std::span<const std::uint8_t> Sound(int Index) {
 }
 
 const char* PictureName(int Index) {
-  return InRange(Index, PictureCount) ? Pictures[static_cast<std::size_t>(Index)].Name : nullptr;
+  return InRange(Index, PictureCount) ? PictureList[static_cast<std::size_t>(Index)].Name : nullptr;
 }
 
 const char* SoundName(int Index) {
-  return InRange(Index, SoundCount) ? Sounds[static_cast<std::size_t>(Index)].Name : nullptr;
+  return InRange(Index, SoundCount) ? SoundList[static_cast<std::size_t>(Index)].Name : nullptr;
 }
 
 std::span<const std::uint8_t> IconRgba() {
-  return {brikkon_icon_IconRgba_data, static_cast<std::size_t>(brikkon_icon_IconRgba_size)};
+  return {brikkon_icon_rgba_data, static_cast<std::size_t>(brikkon_icon_rgba_size)};
 }
 
 }  // namespace BrikkonAssets

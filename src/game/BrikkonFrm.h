@@ -1,5 +1,6 @@
 // The game window: start-up and shut-down, the wiring between the engine and the
-// window's components, drawing, input, commands and the display mode.
+// window's components, the clock, input and commands, the engine's events, the sound
+// cues, drawing, and the display mode with the stored options, one file for each.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "ActnList.h"
+#include "AssetList.h"
 #include "BrikkonCtrl.h"
 #include "BrikkonHighScore.h"
 #include "DXDraws.h"
@@ -27,22 +29,17 @@ extern std::int32_t BoardLeft;
 // The settings store's key under the current user.
 inline constexpr const char* StoreKey = "Software\\Velmoc\\Brikkon";
 
-// Picture and sound indices of the window's lists.
-enum TPictureIndex : int {
-  imgBackground = 0,
-  imgBlock1 = 1,
-  imgDigit0 = 8,
-  imgGameOver = 18,
-  imgNewGame = 19,
-  imgFullScreenOff = 20,
-  imgExit = 21,
-  imgFullScreenOn = 22,
-  imgHighScoresOff = 23,
-  imgHighScoresOn = 24,
-  imgSoundOff = 25,
-  imgSoundOn = 26,
-};
-enum TSoundIndex : int { sndFall = 0, sndSetCurrentBlock = 1, sndStartup = 2, sndScoreChange = 3, sndButtonClick = 4 };
+// Picture and sound indices of the window's lists, named after the entries of the asset lists, which also give
+// the pictures and sounds the lists are filled with (BrikkonFrmResource.cpp): an index always names its own file.
+#define BRIKKON_PICTURE_INDEX(Index, Name, File) Name = (Index),
+enum TPictureIndex : int { BRIKKON_PICTURE_LIST(BRIKKON_PICTURE_INDEX) };
+#undef BRIKKON_PICTURE_INDEX
+#define BRIKKON_SOUND_INDEX(Index, Name, File) snd##Name = (Index),
+enum TSoundIndex : int { BRIKKON_SOUND_LIST(BRIKKON_SOUND_INDEX) };
+#undef BRIKKON_SOUND_INDEX
+
+// What the window shows beside the menu column: the game, or the high-score table in its place.
+enum TViewMode : std::uint8_t { vmGame = 0, vmHighScores = 1 };
 
 class TBrikkonForm : public TDXForm {
  public:
@@ -61,53 +58,65 @@ class TBrikkonForm : public TDXForm {
   std::unique_ptr<TDXSound> DXSound;
   std::unique_ptr<TAction> SoundEnabled;
 
-  // Handlers bound in the window's settings.
+  // The clock (BrikkonFrmClock.cpp).
+  void DXTimerTimer(TObject* Sender);
+
+  // Keys, controller buttons, clicks and the commands they reach (BrikkonFrmCommands.cpp).
   void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
   void FormControllerButton(TObject* Sender, TControllerButton Button);
-  void DXDrawInitializing(TObject* Sender);
-  void DXDrawInitializeSurface(TObject* Sender);
-  void RepaintAll(TObject* Sender);
   void DXDrawMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void DXTimerTimer(TObject* Sender);
   void NewGameExecute(TObject* Sender);
-  void FullScreenExecute(TObject* Sender);
   void HighScoresExecute(TObject* Sender);
   void SoundEnabledExecute(TObject* Sender);
 
-  // Handlers of the engine's events.
+  // Handlers of the engine's events (BrikkonFrmEvents.cpp).
   void CurrentBlockSet(TBrikkon* Sender);
   void BlockFell(TBrikkon* Sender);
   void ScoreChanged(TBrikkon* Sender);
   void GameEnded(TBrikkon* Sender);
   void NewGameStarted(TBrikkon* Sender);
 
-  // The application's idle handler: draws a frame while marks are pending.
-  void AppIdle(TObject* Sender, bool& Done);
-
-  void RenderFrame();
-  void SetViewMode(std::uint8_t Value);
+  // Plays a cue when sound is on (BrikkonFrmSound.cpp).
   void PlaySound(int Index);
+
+  // Layout and drawing (BrikkonFrmDraw.cpp).
+  void DXDrawInitializeSurface(TObject* Sender);
+  void RepaintAll(TObject* Sender);
+  void RenderFrame();
+  void SetViewMode(TViewMode Value);
+
+  // Display mode and the full-screen command (BrikkonFrmDisplay.cpp).
+  void DXDrawInitializing(TObject* Sender);
+  void FullScreenExecute(TObject* Sender);
+
+  // The application's idle handler: draws a frame while marks are pending (BrikkonFrm.cpp).
+  void AppIdle(TObject* Sender, bool& Done);
 
   // State, readable by tests and tools.
   std::int32_t CodeProgress = 0;
   bool PageFlipping = false;
   std::int32_t CurtainRow = 0;
   TBrikkonHighScore* HighScoreTable = nullptr;
-  std::uint8_t ViewMode = 0;
+  TViewMode ViewMode = vmGame;
   TRedrawSet RedrawSet;
 
  private:
-  void LoadFormResource();
+  void LoadFormResource();  // BrikkonFrmResource.cpp
+
+  // BrikkonFrmDisplay.cpp
   void ReadOptions();
   void WriteOptions();
   void InitializeDisplay();
   void InitializeFullScreen();
   void FallBackToWindow();
   void MakePalette();
+
+  // BrikkonFrm.cpp
   void Destroy();
   void TellStoreFailure(const EStoreError& E);
   void TellFailureAtExit(const std::exception& E);
 
+  // BrikkonFrmDraw.cpp
   void DrawMenu();
   void DrawBoard();
   void DrawCurrentBlock();

@@ -1,4 +1,5 @@
-// The two stored options and the switch between a sizeable window and full screen.
+// The two stored options (full screen, sound) and the display mode: the switch between a
+// sizeable window and full screen, with its command.
 #include <exception>
 #include <string>
 
@@ -61,6 +62,8 @@ void TBrikkonForm::FallBackToWindow() {
   DXDraw->Initialize();
 }
 
+// The pictures' palette, as the window has always handed it to the drawing surface. Both tables
+// are kept as the window's recorded settings: the drawing, on true-colour surfaces, reads neither.
 void TBrikkonForm::MakePalette() {
   ImageList->Items.MakeColorTable();
   DXDraw->ColorTable = ImageList->Items.ColorTable;

@@ -23,7 +23,7 @@ void TBrikkonForm::DXDrawInitializeSurface(TObject* /*Sender*/) {
 
 void TBrikkonForm::RepaintAll(TObject* /*Sender*/) { RedrawSet.MarkAll(); }
 
-void TBrikkonForm::SetViewMode(std::uint8_t Value) {
+void TBrikkonForm::SetViewMode(TViewMode Value) {
   if (Value == ViewMode) return;
   ViewMode = Value;
   RedrawSet.MarkAll();
@@ -41,14 +41,14 @@ void TBrikkonForm::RenderFrame() {
     if (Game->GameOver) RedrawSet.Mark(rrCurtain);
   }
 
-  if (ViewMode == 0) {
+  if (ViewMode == vmGame) {
     if (RedrawSet.Marked(rrBoard)) {
       DrawBoard();
       DrawCurrentBlock();
     }
     if (RedrawSet.Marked(rrScore)) DrawScore();
     if (Game->GameOver && RedrawSet.Marked(rrCurtain)) DrawCurtain();
-  } else if (ViewMode == 1) {
+  } else if (ViewMode == vmHighScores) {
     if (RedrawSet.Marked(rrMenu)) DrawHighScores();
   }
 
@@ -63,8 +63,8 @@ void TBrikkonForm::DrawMenu() {
   ImageList->Items[imgNewGame].StretchDraw(Surface, Rect(c, c, 6 * c, 2 * c), 0);
   ImageList->Items[FullScreen->Checked ? imgFullScreenOn : imgFullScreenOff].StretchDraw(
       Surface, Rect(c, 3 * c, 6 * c, 4 * c), 0);
-  ImageList->Items[ViewMode == 1 ? imgHighScoresOn : imgHighScoresOff].StretchDraw(Surface,
-                                                                                   Rect(c, 5 * c, 6 * c, 6 * c), 0);
+  ImageList->Items[ViewMode == vmHighScores ? imgHighScoresOn : imgHighScoresOff].StretchDraw(
+      Surface, Rect(c, 5 * c, 6 * c, 6 * c), 0);
   ImageList->Items[imgExit].StretchDraw(Surface, Rect(c, 9 * c, 6 * c, 10 * c), 0);
   ImageList->Items[SoundEnabled->Checked ? imgSoundOn : imgSoundOff].StretchDraw(Surface, Rect(c, 7 * c, 6 * c, 8 * c),
                                                                                  0);

@@ -40,6 +40,8 @@ void TBrikkonForm::LoadFormResource() {
   DXDraw->Color = clBtnFace;
   DXDraw->Display = TDXDrawDisplay{
       .Width = 640, .Height = 480, .BitCount = 8, .FixedBitCount = true, .FixedRatio = true, .FixedSize = false};
+  // Kept as the window's recorded settings: the drawing reads none of these four flags. The one
+  // option it reads, doFullScreen, is added and taken away by the display switch.
   DXDraw->Options = doAllowReboot | doWaitVBlank | doCenter | doFlip;
   DXDraw->OnInitializeSurface = [this](TObject* Sender) { DXDrawInitializeSurface(Sender); };
   DXDraw->OnInitializing = [this](TObject* Sender) { DXDrawInitializing(Sender); };

@@ -6,14 +6,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ios>
 #include <iterator>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "AssetList.h"
 #include "BrikkonAssets.h"
 
 namespace {
@@ -81,61 +84,71 @@ struct TBitmap {
 
 int Brightness(TRgb C) { return C.R + C.G + C.B; }
 
-struct TPictureEntry {
-  const char* Name;
+// The pictures' formats, by index range: the background, the blocks 1 to 7, the digits 0 to 9, the banner and the
+// buttons. Palette sizes of the 8-bit blocks: the face, six light rings and six or seven dark rings (the yellow
+// face of block 2 is one pixel wider, so its bevel is 6 on every side).
+struct TPictureFormat {
+  int First, Last;
   int Width, Height, Bits, PaletteSize;
 };
-
-// Palette sizes of the 8-bit blocks: the face, six light rings and six or seven dark rings (the yellow face is one
-// pixel wider, so its bevel is 6 on every side).
-const std::array<TPictureEntry, 27> PictureCatalogue = {{
-    {"imgBackground", 15, 15, 4, 16},    {"imgBlock1", 30, 30, 8, 14},        {"imgBlock2", 30, 30, 8, 13},
-    {"imgBlock3", 30, 30, 8, 14},        {"imgBlock4", 30, 30, 8, 14},        {"imgBlock5", 30, 30, 8, 14},
-    {"imgBlock6", 30, 30, 8, 14},        {"imgBlock7", 30, 30, 8, 14},        {"imgDigit0", 12, 17, 24, 0},
-    {"imgDigit1", 12, 17, 24, 0},        {"imgDigit2", 12, 17, 24, 0},        {"imgDigit3", 12, 17, 24, 0},
-    {"imgDigit4", 12, 17, 24, 0},        {"imgDigit5", 12, 17, 24, 0},        {"imgDigit6", 12, 17, 24, 0},
-    {"imgDigit7", 12, 17, 24, 0},        {"imgDigit8", 12, 17, 24, 0},        {"imgDigit9", 12, 17, 24, 0},
-    {"imgGameOver", 230, 46, 24, 0},     {"imgNewGame", 115, 23, 24, 0},      {"imgFullScreenOff", 115, 23, 24, 0},
-    {"imgExit", 115, 23, 24, 0},         {"imgFullScreenOn", 115, 23, 24, 0}, {"imgHighScoresOff", 115, 23, 24, 0},
-    {"imgHighScoresOn", 115, 23, 24, 0}, {"imgSoundOff", 115, 23, 24, 0},     {"imgSoundOn", 115, 23, 24, 0},
+const std::array<TPictureFormat, 7> PictureFormats = {{
+    {0, 0, 15, 15, 4, 16},
+    {1, 1, 30, 30, 8, 14},
+    {2, 2, 30, 30, 8, 13},
+    {3, 7, 30, 30, 8, 14},
+    {8, 17, 12, 17, 24, 0},
+    {18, 18, 230, 46, 24, 0},
+    {19, 26, 115, 23, 24, 0},
 }};
 
 const std::array<TRgb, 7> BlockFaces = {
     {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {255, 0, 255}, {0, 0, 132}, {0, 132, 132}}};
 
-std::string PicturePath(int Index) {
-  char Number[8];
-  std::snprintf(Number, sizeof Number, "%02d", Index);
-  return std::string(BRIKKON_SOURCE_DIR) + "/assets/pictures/" + Number + "_" + PictureCatalogue[Index].Name + ".bmp";
+const std::string AssetDir = std::string(BRIKKON_SOURCE_DIR) + "/assets/";
+
+std::set<std::string> FilesIn(const std::string& Folder) {
+  std::set<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(AssetDir + Folder))
+    if (Entry.is_regular_file()) Names.insert(Entry.path().filename().string());
+  return Names;
 }
 
-// The built-in copy and the file in assets/ are the same bytes, so checking one checks both.
-TEST(AssetsCatalogue, BuiltInFilesAreTheFilesInTheAssetsFolder) {
-  for (int I = 0; I < BrikkonAssets::PictureCount; ++I) {
-    const TBytes File = ReadFile(PicturePath(I));
-    const auto Built = BrikkonAssets::Picture(I);
-    EXPECT_FALSE(File.empty()) << PicturePath(I);
-    EXPECT_TRUE(std::equal(Built.begin(), Built.end(), File.begin(), File.end())) << PicturePath(I);
+std::set<std::string> FilesListed(std::span<const BrikkonAssets::TListEntry> List) {
+  std::set<std::string> Names;
+  for (const auto& Entry : List) Names.insert(Entry.File);
+  return Names;
+}
+
+// Each folder holds exactly the files of its list, and each built-in copy is its file's bytes, so checking one
+// checks both. A file added to a folder but not to the list, or listed but missing, shows here.
+TEST(AssetsCatalogue, BuiltInFilesAreTheFilesOfTheListsInTheAssetsFolder) {
+  struct TKind {
+    const char* Folder;
+    std::span<const BrikkonAssets::TListEntry> List;
+    std::span<const std::uint8_t> (*BuiltIn)(int);
+  };
+  for (const TKind& Kind : {TKind{"pictures", BrikkonAssets::PictureList, BrikkonAssets::Picture},
+                            TKind{"sounds", BrikkonAssets::SoundList, BrikkonAssets::Sound}}) {
+    SCOPED_TRACE(Kind.Folder);
+    EXPECT_EQ(FilesIn(Kind.Folder), FilesListed(Kind.List));
+    for (const auto& Entry : Kind.List) {
+      const std::string Path = AssetDir + Kind.Folder + "/" + Entry.File;
+      const TBytes File = ReadFile(Path);
+      const auto Built = Kind.BuiltIn(Entry.Index);
+      EXPECT_FALSE(File.empty()) << Path;
+      EXPECT_TRUE(std::equal(Built.begin(), Built.end(), File.begin(), File.end())) << Path;
+    }
   }
-  const std::array<const char*, 5> SoundFiles = {"0_Fall", "1_SetCurrentBlock", "2_Startup", "3_ScoreChange",
-                                                 "4_ButtonClick"};
-  for (int I = 0; I < BrikkonAssets::SoundCount; ++I) {
-    const std::string Path = std::string(BRIKKON_SOURCE_DIR) + "/assets/sounds/" + SoundFiles[I] + ".wav";
-    const TBytes File = ReadFile(Path);
-    const auto Built = BrikkonAssets::Sound(I);
-    EXPECT_FALSE(File.empty()) << Path;
-    EXPECT_TRUE(std::equal(Built.begin(), Built.end(), File.begin(), File.end())) << Path;
-  }
-  const TBytes Icon = ReadFile(std::string(BRIKKON_SOURCE_DIR) + "/assets/icon/brikkon-32.rgba");
+  const TBytes Icon = ReadFile(AssetDir + "icon/" BRIKKON_ICON_RGBA_FILE);
   const auto BuiltIcon = BrikkonAssets::IconRgba();
   EXPECT_TRUE(std::equal(BuiltIcon.begin(), BuiltIcon.end(), Icon.begin(), Icon.end()));
 }
 
 TEST(AssetsCatalogue, NamesAndIndexBounds) {
   for (int I = 0; I < BrikkonAssets::PictureCount; ++I)
-    EXPECT_STREQ(BrikkonAssets::PictureName(I), PictureCatalogue[I].Name);
-  const std::array<const char*, 5> Sounds = {"Fall", "SetCurrentBlock", "Startup", "ScoreChange", "ButtonClick"};
-  for (int I = 0; I < BrikkonAssets::SoundCount; ++I) EXPECT_STREQ(BrikkonAssets::SoundName(I), Sounds[I]);
+    EXPECT_STREQ(BrikkonAssets::PictureName(I), BrikkonAssets::PictureList[static_cast<std::size_t>(I)].Name);
+  for (int I = 0; I < BrikkonAssets::SoundCount; ++I)
+    EXPECT_STREQ(BrikkonAssets::SoundName(I), BrikkonAssets::SoundList[static_cast<std::size_t>(I)].Name);
   for (int Outside : {-1, BrikkonAssets::PictureCount}) {
     EXPECT_TRUE(BrikkonAssets::Picture(Outside).empty());
     EXPECT_EQ(BrikkonAssets::PictureName(Outside), nullptr);
@@ -146,15 +159,22 @@ TEST(AssetsCatalogue, NamesAndIndexBounds) {
   }
 }
 
+// Every picture of the list has its format in the table above, and only one.
 TEST(AssetsCatalogue, PictureSizesFormatsAndPalettes) {
-  for (int I = 0; I < BrikkonAssets::PictureCount; ++I) {
-    SCOPED_TRACE(PictureCatalogue[I].Name);
-    const TBitmap Bmp(BrikkonAssets::Picture(I));
-    EXPECT_EQ(Bmp.Width, PictureCatalogue[I].Width);
-    EXPECT_EQ(Bmp.Height, PictureCatalogue[I].Height);
-    EXPECT_EQ(Bmp.Bits, PictureCatalogue[I].Bits);
-    EXPECT_EQ(Bmp.Palette.size(), static_cast<std::size_t>(PictureCatalogue[I].PaletteSize));
+  int Next = 0;
+  for (const TPictureFormat& Format : PictureFormats) {
+    ASSERT_EQ(Format.First, Next) << "the ranges follow one another";
+    for (int I = Format.First; I <= Format.Last; ++I) {
+      SCOPED_TRACE(BrikkonAssets::PictureName(I));
+      const TBitmap Bmp(BrikkonAssets::Picture(I));
+      EXPECT_EQ(Bmp.Width, Format.Width);
+      EXPECT_EQ(Bmp.Height, Format.Height);
+      EXPECT_EQ(Bmp.Bits, Format.Bits);
+      EXPECT_EQ(Bmp.Palette.size(), static_cast<std::size_t>(Format.PaletteSize));
+    }
+    Next = Format.Last + 1;
   }
+  EXPECT_EQ(Next, BrikkonAssets::PictureCount) << "every picture has a format";
 }
 
 TEST(AssetsCatalogue, BackgroundIsSolidBlueWithTheStandardPalette) {
@@ -214,7 +234,7 @@ TEST(AssetsCatalogue, DigitsAreLightRedOnBlackWithBlankTopAndBottomRows) {
 // (lighter top-left) except on the pressed buttons, where it is sunk.
 TEST(AssetsCatalogue, PanelsAreMagentaWithBlackCaptionsAndRaisedOrPressedBevels) {
   for (int I = 18; I <= 26; ++I) {
-    SCOPED_TRACE(PictureCatalogue[I].Name);
+    SCOPED_TRACE(BrikkonAssets::PictureName(I));
     const TBitmap Bmp(BrikkonAssets::Picture(I));
     int Face = 0, Black = 0;
     for (int Y = 0; Y < Bmp.Height; ++Y)
@@ -224,7 +244,8 @@ TEST(AssetsCatalogue, PanelsAreMagentaWithBlackCaptionsAndRaisedOrPressedBevels)
       }
     EXPECT_GT(Face, Bmp.Width * Bmp.Height / 3);
     EXPECT_GT(Black, Bmp.Width * Bmp.Height / 40);
-    const bool Pressed = I == 22 || I == 24 || I == 26;
+    // The "...On" pictures show a switch that is on: pressed.
+    const bool Pressed = std::string_view(BrikkonAssets::PictureName(I)).ends_with("On");
     const int TopLeft = Brightness(Bmp.At(1, 1)), BottomRight = Brightness(Bmp.At(Bmp.Width - 2, Bmp.Height - 2));
     if (Pressed) {
       EXPECT_LT(TopLeft, BottomRight);
@@ -240,8 +261,11 @@ struct TSoundEntry {
 };
 
 TEST(AssetsCatalogue, SoundsAreMonoPcmOfTheCataloguedFormatAndLength) {
-  const std::array<TSoundEntry, 5> Catalogue = {
-      {{14717, 16, 8482}, {22050, 8, 11026}, {32000, 16, 182634}, {15183, 16, 27986}, {8000, 8, 8000}}};
+  // By index.
+  constexpr std::array Catalogue = {TSoundEntry{14717, 16, 8482}, TSoundEntry{22050, 8, 11026},
+                                    TSoundEntry{32000, 16, 182634}, TSoundEntry{15183, 16, 27986},
+                                    TSoundEntry{8000, 8, 8000}};
+  static_assert(Catalogue.size() == BrikkonAssets::SoundCount, "a format for every sound");
   for (int I = 0; I < BrikkonAssets::SoundCount; ++I) {
     SCOPED_TRACE(BrikkonAssets::SoundName(I));
     const auto Wav = BrikkonAssets::Sound(I);
@@ -289,7 +313,7 @@ TEST(AssetsCatalogue, IconIsA32PixelSixteenColourPictureWithTransparency) {
   EXPECT_GT(Clear, 200);
   EXPECT_EQ(Rgba[3], 0) << "top-left corner shows the desktop";
 
-  const TBytes Ico = ReadFile(std::string(BRIKKON_SOURCE_DIR) + "/assets/icon/brikkon.ico");
+  const TBytes Ico = ReadFile(AssetDir + "icon/brikkon.ico");
   ASSERT_GE(Ico.size(), 22u + 40u + 64u + 512u + 128u);
   EXPECT_EQ(Le(Ico, 0, 2), 0u);
   EXPECT_EQ(Le(Ico, 2, 2), 1u) << "type: icon";
@@ -306,7 +330,7 @@ TEST(AssetsCatalogue, IconIsA32PixelSixteenColourPictureWithTransparency) {
   const std::size_t MaskTopRow = Image + 40 + 64 + 512 + 31 * 4;
   EXPECT_TRUE(Ico[MaskTopRow] & 0x80);
 
-  const TBytes Png = ReadFile(std::string(BRIKKON_SOURCE_DIR) + "/assets/icon/brikkon-32.png");
+  const TBytes Png = ReadFile(AssetDir + "icon/brikkon-32.png");
   ASSERT_GE(Png.size(), 33u);
   EXPECT_EQ(std::string(Png.begin() + 12, Png.begin() + 16), "IHDR");
   EXPECT_EQ(Png[19], 32) << "width";

@@ -437,11 +437,11 @@ TEST_F(DisplaySwitch, HighScoreViewAndBannerCarryOnAcrossF4) {
     SCOPED_TRACE(To ? "high-score view, to full screen" : "high-score view, back to the window");
     Key(SDLK_F4);
     Settle();
-    EXPECT_EQ(Form->ViewMode, 1);
+    EXPECT_EQ(Form->ViewMode, vmHighScores);
     EXPECT_TRUE(DrawnAs(imgHighScoresOn, Slot(3)));
   }
   Form->HighScores->Execute();
-  ASSERT_EQ(Form->ViewMode, 0);
+  ASSERT_EQ(Form->ViewMode, vmGame);
 
   LandHere();
   Tick();

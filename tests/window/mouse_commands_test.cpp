@@ -43,7 +43,7 @@ TEST_P(MenuClick, NewGameBandTakesBothEdges) {
   const TClickCase& Case = GetParam();
   Click(Case.X * 16 + Case.Dx, Case.Y * 16 + Case.Dy, Case.Button);
   EXPECT_EQ(Game->Score == 0 && Game->Board[19][0] == 0, Case.RunsNewGame);
-  EXPECT_EQ(Form->ViewMode, 0);
+  EXPECT_EQ(Form->ViewMode, vmGame);
   EXPECT_FALSE(Form->FullScreen->Checked);
   EXPECT_FALSE(App->Terminated());
 }
@@ -58,21 +58,21 @@ TEST_F(MenuCommands, HighScoresTogglesTheViewAndNewGameReturnsToTheGame) {
   Start();
   const int c = CellSize;
   Click(c, 5 * c);
-  EXPECT_EQ(Form->ViewMode, 1);
+  EXPECT_EQ(Form->ViewMode, vmHighScores);
   const int Row = Game->Current[0].Y;
   Tick();
   EXPECT_EQ(Game->Current[0].Y, Row + 1) << "the game is not paused";
   Click(6 * c, 6 * c);
-  EXPECT_EQ(Form->ViewMode, 0);
+  EXPECT_EQ(Form->ViewMode, vmGame);
 
   Form->HighScores->Execute();
-  ASSERT_EQ(Form->ViewMode, 1);
+  ASSERT_EQ(Form->ViewMode, vmHighScores);
   Key(SDLK_n, KMOD_LCTRL);
-  EXPECT_EQ(Form->ViewMode, 0);
+  EXPECT_EQ(Form->ViewMode, vmGame);
   Form->HighScores->Execute();
-  ASSERT_EQ(Form->ViewMode, 1);
+  ASSERT_EQ(Form->ViewMode, vmHighScores);
   Click(c, c);
-  EXPECT_EQ(Form->ViewMode, 0);
+  EXPECT_EQ(Form->ViewMode, vmGame);
 }
 
 TEST_F(MenuCommands, SoundButtonTurnsSoundOffAndOnAndTheButtonFollows) {

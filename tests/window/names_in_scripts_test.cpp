@@ -14,7 +14,7 @@ TEST_F(BrikkonWindowTest, MixedScriptNamesKeepTheScoresRightAligned) {
   for (const std::string& Name : Names) Form->HighScoreTable->Add(7, Name);
   Form->HighScores->Execute();
   Settle();
-  ASSERT_EQ(Form->ViewMode, 1);
+  ASSERT_EQ(Form->ViewMode, vmHighScores);
 
   const int c = CellSize;
   const int Right = BoardLeft + 10 * c;

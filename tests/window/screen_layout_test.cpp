@@ -203,7 +203,7 @@ TEST_P(ScreenLayout, HighScoreViewListsPlaceNameAndScoreRedOnBlack) {
   Form->HighScoreTable->Add(5, "");  // a cancelled prompt
   Form->HighScores->Execute();
   Settle();
-  ASSERT_EQ(Form->ViewMode, 1);
+  ASSERT_EQ(Form->ViewMode, vmHighScores);
 
   const int Right = BoardLeft + 10 * c();  // the board's right edge, outside the rows
   const auto Row = [this, Right](int Place, int From, int To) {
@@ -295,7 +295,7 @@ TEST_F(BrikkonWindowTest, SurfaceTooSmallForOnePixelPerSquareShowsOnlyBlack) {
   // No buttons on screen, none under the mouse: every band would shrink onto pixel (0, 0).
   Click(0, 0);
   EXPECT_FALSE(App->Terminated());
-  EXPECT_EQ(Form->ViewMode, 1);
+  EXPECT_EQ(Form->ViewMode, vmHighScores);
   EXPECT_TRUE(Form->SoundEnabled->Checked);
 }
 

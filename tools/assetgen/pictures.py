@@ -1,6 +1,8 @@
-"""The 27 pictures of the picture list, in index order."""
+"""The pictures of the picture list (assets/include/AssetList.h), by name."""
 
-from . import bmp, text
+import functools
+
+from . import asset_list, bmp, text
 from .shading import bevel_part, mix
 
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
@@ -153,23 +155,35 @@ def game_over():
     return panel(230, 46, 6, "GAME OVER", 22, False, (0, 0), 230 - 12 - 16)
 
 
-NAMES = (["imgBackground"] + ["imgBlock%d" % k for k in range(1, 8)] + ["imgDigit%d" % d for d in range(10)]
-         + ["imgGameOver", "imgNewGame", "imgFullScreenOff", "imgExit", "imgFullScreenOn", "imgHighScoresOff",
-            "imgHighScoresOn", "imgSoundOff", "imgSoundOn"])
+@functools.lru_cache(maxsize=None)
+def shared_digits():
+    """The ten numerals share one scale and baseline, so they are made together, once."""
+    return digits()
+
+
+def recipes():
+    """How each picture of the list is made, by its name in the list."""
+    made = {
+        "imgBackground": background,
+        "imgGameOver": game_over,
+        "imgNewGame": lambda: button("NEW GAME"),
+        "imgFullScreenOff": lambda: button("FULL SCREEN"),
+        "imgExit": lambda: button("DO NOT USE"),
+        "imgFullScreenOn": lambda: button("FULL SCREEN", pressed=True),
+        "imgHighScoresOff": lambda: button("HIGH SCORES"),
+        "imgHighScoresOn": lambda: button("HIGH SCORES", pressed=True),
+        "imgSoundOff": lambda: button("SOUND"),
+        "imgSoundOn": lambda: button("SOUND", pressed=True),
+    }
+    for kind in range(1, 8):
+        made["imgBlock%d" % kind] = lambda kind=kind: block(kind)
+    for digit in range(10):
+        made["imgDigit%d" % digit] = lambda digit=digit: shared_digits()[digit]
+    return made
 
 
 def all_pictures():
-    """(name, BMP file bytes) for pictures 0..26."""
-    files = [background()] + [block(k) for k in range(1, 8)] + digits() + [
-        game_over(),
-        button("NEW GAME"),
-        button("FULL SCREEN"),
-        button("DO NOT USE"),
-        button("FULL SCREEN", pressed=True),
-        button("HIGH SCORES"),
-        button("HIGH SCORES", pressed=True),
-        button("SOUND"),
-        button("SOUND", pressed=True),
-    ]
-    assert len(files) == len(NAMES) == 27
-    return list(zip(NAMES, files))
+    """(name, file, BMP file bytes) for every picture of the list, in index order."""
+    entries = asset_list.pictures()
+    return [(name, file, make()) for (_, name, file), make in
+            zip(entries, asset_list.recipes_for(entries, recipes(), "pictures"))]

@@ -1,8 +1,9 @@
-"""The 5 sounds of the sound list, synthesised: (name, rate, bits, sample count, samples in -1..1)."""
+"""The sounds of the sound list (assets/include/AssetList.h), synthesised: rate, bits, sample count and samples
+in -1..1, by name."""
 
 import math
 
-from . import wav
+from . import asset_list, wav
 
 PEAK = 0.89  # the loudest sample of every sound: headroom so that nothing clips
 
@@ -123,20 +124,22 @@ def button_click(rate=8000, count=8000):
     return normalise(out)
 
 
-CATALOGUE = [
-    ("Fall", 14717, 16, 4241, fall),
-    ("SetCurrentBlock", 22050, 8, 11026, set_current_block),
-    ("Startup", 32000, 16, 91317, startup),
-    ("ScoreChange", 15183, 16, 13993, score_change),
-    ("ButtonClick", 8000, 8, 8000, button_click),
-]
+# How each sound of the list is made, by its name in the list: rate, bits, sample count and the synthesis.
+RECIPES = {
+    "Fall": (14717, 16, 4241, fall),
+    "SetCurrentBlock": (22050, 8, 11026, set_current_block),
+    "Startup": (32000, 16, 91317, startup),
+    "ScoreChange": (15183, 16, 13993, score_change),
+    "ButtonClick": (8000, 8, 8000, button_click),
+}
 
 
 def all_sounds():
-    """(name, WAV file bytes, samples) for sounds 0..4."""
+    """(name, file, WAV file bytes, samples) for every sound of the list, in index order."""
+    entries = asset_list.sounds()
     result = []
-    for name, rate, bits, count, make in CATALOGUE:
+    for (_, name, file), (rate, bits, count, make) in zip(entries, asset_list.recipes_for(entries, RECIPES, "sounds")):
         samples = make(rate, count)
         assert len(samples) == count
-        result.append((name, wav.mono(rate, bits, samples), samples))
+        result.append((name, file, wav.mono(rate, bits, samples), samples))
     return result

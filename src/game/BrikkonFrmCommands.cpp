@@ -1,50 +1,30 @@
-// The game clock, the keyboard, the mouse, the commands, the sound cues and the
-// handlers of the engine's events. None of them draws: they change state and add marks.
+// The keyboard, the controller, the mouse and the commands they reach (new game, high
+// scores, sound; full screen is with the display). None of them draws: they change state
+// and add marks.
 #include <cstdint>
-#include <string>
 
+#include "ActnList.h"
+#include "BrikkonCtrl.h"
 #include "BrikkonFrm.h"
 #include "Classes.h"
 #include "Controller.h"
-#include "Dialogs.h"
+#include "ExtCtrls.h"
 #include "Keys.h"
 #include "RedrawSet.h"
-#include "RegStoreError.h"
 
 namespace {
 // Typed in order during play, these six letters add ten points.
 constexpr const char* HiddenSequence = "MOXTUL";
 constexpr std::int32_t HiddenSequenceLength = 6;
-// The banner covers two rows; it comes to rest on rows 18 and 19.
-constexpr std::int32_t LastCurtainRow = 18;
 }  // namespace
 
-void TBrikkonForm::DXTimerTimer(TObject* /*Sender*/) {
-  try {
-    if (!Game->GameOver) {
-      Game->Step();
-    } else if (CurtainRow < LastCurtainRow) {
-      ++CurtainRow;
-      RedrawSet.Mark(rrBoard);
-      RedrawSet.Mark(rrCurtain);
-    }
-  } catch (...) {
-    // One error box, not one per tick: the clock stays off until a Down-key step.
-    DXTimer->SetEnabled(false);
-    throw;
-  }
-}
-
-void TBrikkonForm::ScoreChanged(TBrikkon* /*Sender*/) {
-  // The clock speeds up with the score; above 49900 points the interval is 0 and it stops.
-  DXTimer->SetInterval(static_cast<std::uint32_t>(50000 / (Game->Score + 100)));
-  RedrawSet.Mark(rrScore);
-  PlaySound(sndScoreChange);
-}
-
 void TBrikkonForm::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key, TShiftState Shift) {
-  // The hidden sequence sees every key, whatever the modifiers. A wrong key always
-  // leaves the count at 0, even when it is the sequence's first letter.
+  // The hidden sequence sees every key press that reaches this handler, whatever the modifiers:
+  // a letter typed with Shift or Ctrl is still that letter, while a modifier key pressed on its
+  // own, or the repeat of a held key, is a wrong key. It never sees the presses the action list
+  // takes as shortcuts (Ctrl+N, F4), nor keys while the name prompt or an error box is open:
+  // those leave the count as it was. A wrong key always leaves the count at 0, even when it is
+  // the sequence's first letter.
   if (Game->GameOver || Key != static_cast<std::uint16_t>(HiddenSequence[CodeProgress])) {
     CodeProgress = 0;
   } else {
@@ -115,7 +95,7 @@ void TBrikkonForm::NewGameExecute(TObject* /*Sender*/) {
 void TBrikkonForm::HighScoresExecute(TObject* /*Sender*/) {
   PlaySound(sndButtonClick);
   // The game is not paused behind the table.
-  SetViewMode(ViewMode == 1 ? 0 : 1);
+  SetViewMode(ViewMode == vmHighScores ? vmGame : vmHighScores);
 }
 
 void TBrikkonForm::SoundEnabledExecute(TObject* Sender) {
@@ -123,40 +103,4 @@ void TBrikkonForm::SoundEnabledExecute(TObject* Sender) {
   Action->Checked = !Action->Checked;
   // After the switch, so the click is heard only when sound was just switched on.
   PlaySound(sndButtonClick);
-}
-
-void TBrikkonForm::PlaySound(int Index) {
-  if (SoundEnabled->Checked) (*DXWaveList)[Index].Play(false);
-  // Every cue marks the menu, so a button follows a changed state at once.
-  RedrawSet.Mark(rrMenu);
-}
-
-void TBrikkonForm::CurrentBlockSet(TBrikkon* /*Sender*/) {
-  PlaySound(sndSetCurrentBlock);
-  RedrawSet.Mark(rrBoard);
-}
-
-void TBrikkonForm::BlockFell(TBrikkon* /*Sender*/) {
-  PlaySound(sndFall);
-  RedrawSet.Mark(rrBoard);
-}
-
-void TBrikkonForm::NewGameStarted(TBrikkon* /*Sender*/) {
-  CurtainRow = 0;
-  SetViewMode(0);
-}
-
-void TBrikkonForm::GameEnded(TBrikkon* /*Sender*/) {
-  if (HighScoreTable->IsHighScore(Game->Score)) {
-    // Cancel gives the empty name: the score is entered either way.
-    const std::string Name = InputBox("You have a high score !?", "Enter your name:", "");
-    try {
-      HighScoreTable->Add(Game->Score, Name);
-    } catch (const EStoreError& E) {
-      // The entry stays in the table and goes with the next save that works; the game goes on.
-      TellStoreFailure(E);
-    }
-  }
-  // The game is over, so this moves the banner one row down.
-  DXTimerTimer(nullptr);
 }
