@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Utf8.h"
 
@@ -68,6 +69,10 @@ TEST(Utf8, EachPolicyDealsWithEveryBadByteAlone) {
     }
     EXPECT_EQ(Case.In.substr(0, At), Case.Reject) << Case.In;
   }
+  // Text that ends inside a sequence has it cut short, whatever bytes follow in memory.
+  const std::string Whole = "a\xF0\x9F\x98\x80";
+  for (std::size_t End = 2; End < Whole.size(); ++End)
+    EXPECT_EQ(Utf8::Sanitize(std::string_view(Whole).substr(0, End), TBadBytes::Drop), "a") << End;
 }
 
 TEST(Utf8, EveryCodePointSurvivesARoundTrip) {
