@@ -52,7 +52,7 @@ TEST(Utf8, EachPolicyDealsWithEveryBadByteAlone) {
       {"\xF0\x9F\x98", "", R + R + R, ""},
       {"\xC3\x28", "(", R + "(", ""},
       {"\xE2\x82\xC3\xAB", "\xC3\xAB", R + R + "\xC3\xAB", ""},
-      {"\xF0\x9F\x98" "A\xF0\x9F\x98\x80", "A\xF0\x9F\x98\x80", R + R + R + "A\xF0\x9F\x98\x80", ""},
+      {"\xF0\x9F\x98!\xF0\x9F\x98\x80", "!\xF0\x9F\x98\x80", R + R + R + "!\xF0\x9F\x98\x80", ""},
       // Continuation bytes without a lead.
       {"\x80", "", R, ""},
       {"a\x80z", "az", "a" + R + "z", "a"},

@@ -36,8 +36,6 @@ void TComposition::Clear() {
   FCursor = 0;
 }
 
-std::string TComposition::TextBeforeCursor() const {
-  return FText.substr(0, Utf8::OffsetOfCharacter(FText, FCursor));
-}
+std::string TComposition::TextBeforeCursor() const { return FText.substr(0, Utf8::OffsetOfCharacter(FText, FCursor)); }
 
 }  // namespace detail
