@@ -12,7 +12,7 @@
 
 #include "Classes.h"
 #include "DXDraws.h"
-#include "video/detail/FontResolver.h"
+#include "Utf8.h"
 #include "video/detail/TextLibraries.h"
 #include "draw_test_support.h"
 
@@ -116,7 +116,7 @@ TEST_F(CanvasTest, ALongNameIsDrawnOnlyUpToTheEdgeAndLooksAsWhenDrawnWhole) {
   // matter there, and little enough to be drawn whole in a wider box.
   std::string Reaching;
   for (std::size_t I = 0; Canvas().TextWidth(Reaching) < Column.Right - Column.Left + 2 * 24;)
-    AppendUtf8(Reaching, NextCharacter(Long, I));
+    Utf8::Append(Reaching, *Utf8::Decode(Long, I, Utf8::TBadBytes::Replace));
   ASSERT_LT(Canvas().TextWidth(Reaching), 400 - Column.Left - 24);
 
   Canvas().TextRect(Rect(Column.Left, Column.Top, 400, Column.Bottom), Column.Left, Column.Top, Reaching);
@@ -312,21 +312,23 @@ TEST_F(CanvasTest, TheCanvasWorksAgainAfterRelease) {
   EXPECT_TRUE(InkOf(Surface, 0x000000).Any());
 }
 
-TEST(CanvasText, BrokenUtf8IsReplacedCharacterByCharacter) {
+// Each byte that is not UTF-8 is drawn as U+FFFD, and what follows it as itself: a broken
+// name shows where it is broken.
+TEST_F(CanvasTest, EachBrokenByteIsDrawnAsAReplacementCharacter) {
   const std::string R = "\xEF\xBF\xBD";  // U+FFFD
   const struct {
-    std::string In, Out;
+    std::string Broken, Shown;
   } Cases[] = {
-      {"Zoë 名前 \xF0\x9F\x98\x80", "Zoë 名前 \xF0\x9F\x98\x80"},
-      {"\xC3\x28", R + "("},
       {"a\x80z", "a" + R + "z"},
-      {"\xE2\x82", R + R},
-      {"\xC0\xAF", R + R},                  // overlong '/'
-      {"\xED\xA0\x80", R + R + R},          // a surrogate half
-      {"\xF4\x90\x80\x80", R + R + R + R},  // beyond U+10FFFF
-      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      {"\xE2\x82!", R + R + "!"},
+      {"\xC3\x28", R + "("},
+      {"\xED\xA0\x80x", R + R + R + "x"},
   };
-  for (const auto& Case : Cases) EXPECT_EQ(SanitizeUtf8(Case.In), Case.Out) << Case.In;
+  Canvas().Font.Height = 20;
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Canvas().TextWidth(Case.Broken), Canvas().TextWidth(Case.Shown)) << Case.Broken;
+    EXPECT_EQ(Drawn(Surface, Case.Broken, 20), Drawn(Surface, Case.Shown, 20)) << Case.Broken;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Graphics.h"
 #include "Keys.h"
 #include "SysUtils.h"
+#include "Utf8.h"
 #include "detail/ErrorBoxForm.h"
 #include "detail/ModalDialog.h"
 
@@ -22,8 +23,6 @@ namespace {
 constexpr int MinTextWidth = 220;
 constexpr int MaxTextWidth = 520;
 constexpr int LineHeight = TModalDialog::FontHeight + 3;
-
-bool IsContinuationByte(char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -64,12 +63,12 @@ std::vector<std::string> TErrorBoxForm::Wrap(const std::string& Message, int Wid
       // The longest start that fits, ending at a space when there is one.
       std::size_t Fit = 0;
       for (std::size_t Cut = 1; Cut <= Rest.size(); ++Cut) {
-        if (Cut < Rest.size() && IsContinuationByte(Rest[Cut])) continue;
+        if (Cut < Rest.size() && Utf8::IsContinuationByte(Rest[Cut])) continue;
         if (TextWidth(Rest.substr(0, Cut)) > Width) break;
         Fit = Cut;
       }
       if (Fit == 0) Fit = 1;
-      while (Fit < Rest.size() && IsContinuationByte(Rest[Fit])) ++Fit;
+      while (Fit < Rest.size() && Utf8::IsContinuationByte(Rest[Fit])) ++Fit;
       const std::size_t Space = Rest.rfind(' ', Fit);
       const std::size_t Cut = (Space != std::string::npos && Space > 0 && Fit < Rest.size()) ? Space : Fit;
       Result.push_back(Rest.substr(0, Cut));

@@ -11,6 +11,7 @@
 #include "DXDraws.h"
 #include "Graphics.h"
 #include "SysUtils.h"
+#include "Utf8.h"
 #include "detail/FontResolver.h"
 #include "SurfaceNative.h"
 #include "detail/TextLibraries.h"
@@ -57,7 +58,9 @@ std::vector<TRun> Runs(TFontSet& Fonts, const std::string& Text, int Reach = INT
       if (Pen + Result.back().Width >= Reach) break;
       Advance = Result.back().Width;
     }
-    const char32_t Code = NextCharacter(Text, I);
+    // A byte that is not UTF-8 is drawn as U+FFFD, so no name from a hand-edited settings file
+    // can trip the text renderer, and the player sees where the name is broken.
+    const char32_t Code = Utf8::Decode(Text, I, Utf8::TBadBytes::Replace).value_or(Utf8::ReplacementCharacter);
     const TSetFont& Font = Fonts.FontFor(Code);
     if (Result.empty() || Result.back().Font->Font != Font.Font) {
       if (!Result.empty()) {
@@ -67,7 +70,7 @@ std::vector<TRun> Runs(TFontSet& Fonts, const std::string& Text, int Reach = INT
       Result.push_back(TRun{&Font, {}, 0});
       Advance = 0;
     }
-    AppendUtf8(Result.back().Text, Code);
+    Utf8::Append(Result.back().Text, Code);
     int GlyphAdvance = 0;
     if (Lib.TTF_GlyphMetrics32(Font.Font, static_cast<Uint32>(Code), nullptr, nullptr, nullptr, nullptr,
                                &GlyphAdvance) == 0)

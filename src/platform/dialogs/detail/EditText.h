@@ -12,9 +12,9 @@ class TEditText {
   explicit TEditText(std::size_t MaxLength) : FMaxLength(MaxLength) {}
 
   // Replaces the text (cut to the limit) and puts the caret at its end.
-  void SetText(const std::string& Utf8);
-  std::string Text() const { return Encode(FChars); }
-  std::string TextBeforeCaret() const { return Encode(FChars.substr(0, FCaret)); }
+  void SetText(const std::string& NewText);
+  std::string Text() const;
+  std::string TextBeforeCaret() const;
   std::size_t Length() const { return FChars.size(); }
   std::size_t MaxLength() const { return FMaxLength; }
   std::size_t Caret() const { return FCaret; }
@@ -23,7 +23,7 @@ class TEditText {
   // Inserts at the caret what fits under the limit, leaving out control characters and
   // bytes that are not UTF-8; the caret follows the insertion. False when something was left out
   // for want of room.
-  bool Insert(const std::string& Utf8);
+  bool Insert(const std::string& Input);
   void Backspace();
   void Delete();
   void Left() { SetCaret(FCaret > 0 ? FCaret - 1 : 0); }
@@ -32,8 +32,6 @@ class TEditText {
   void End() { FCaret = FChars.size(); }
 
  private:
-  static std::u32string Decode(const std::string& Utf8);
-  static std::string Encode(const std::u32string& Chars);
   std::size_t FMaxLength;
   std::u32string FChars;
   std::size_t FCaret = 0;

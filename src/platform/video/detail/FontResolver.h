@@ -40,12 +40,3 @@ class TFontSet {
 // that is); a negative one is the size of the letters' em square in pixels; 0 is the default
 // height. nullptr when no font can be opened (text then draws nothing).
 TFontSet* CanvasFonts(const std::string& Family, int Height);
-
-inline constexpr char32_t ReplacementCharacter = 0xFFFD;
-// The character that starts at byte At of Text (At < its size), moving At past it. A byte that
-// starts no valid UTF-8 sequence reads as U+FFFD and is passed alone, so that no name read from
-// the settings store can trip the text renderer.
-char32_t NextCharacter(const std::string& Text, std::size_t& At);
-void AppendUtf8(std::string& Text, char32_t Code);
-// Text with every byte sequence that is not valid UTF-8 replaced by U+FFFD.
-std::string SanitizeUtf8(const std::string& Text);
