@@ -130,7 +130,8 @@ TEST(SoundMixerTest, OverlappingCopiesAddUpAndEachIsHeardWholeThenDropped) {
 TEST(SoundMixerTest, VoicesAddInTheOrderTheyStartedEachSumHeldInRange) {
   TVoiceMixer Mixer;
   int Marker = 0;
-  for (const std::int16_t Level : std::initializer_list<std::int16_t>{30000, 30000, -30000}) Mixer.Start(&Marker, Sound({{4, Level}}), false, 0);
+  for (const std::int16_t Level : std::initializer_list<std::int16_t>{30000, 30000, -30000})
+    Mixer.Start(&Marker, Sound({{4, Level}}), false, 0);
   // 30000 + 30000 is held at 32767 before the third copy is added.
   EXPECT_EQ(MixFrames(Mixer, 4), std::vector<int>(4, 32767 - 30000));
 }

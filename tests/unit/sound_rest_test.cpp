@@ -34,8 +34,8 @@ std::shared_ptr<const TDecodedSound> Cue(int SilentMs, int ToneMs, int TailMs) {
   auto Sound = std::make_shared<TDecodedSound>();
   Sound->Frequency = Rate;
   Sound->FrameBytes = FrameBytes;
-  for (const auto& [Length, Level] : {std::pair{SilentMs, std::int16_t{0}}, std::pair{ToneMs, ToneLevel},
-                                      std::pair{TailMs, std::int16_t{0}}})
+  for (const auto& [Length, Level] :
+       {std::pair{SilentMs, std::int16_t{0}}, std::pair{ToneMs, ToneLevel}, std::pair{TailMs, std::int16_t{0}}})
     for (std::size_t Sample = 0; Sample < static_cast<std::size_t>(Length) * FramesPerMs * 2; ++Sample) {
       std::uint8_t Bytes[2];
       std::memcpy(Bytes, &Level, sizeof Level);
@@ -153,7 +153,7 @@ TEST(SoundRestTest, TheDeviceMayRestOnlyWhenNothingIsHeardSoon) {
     std::uint64_t PositionMs;
     bool MayRest;
   };
-  const TCase Cases[] = {{0, true},   {199, true},  {200, true}, {201, false},
+  const TCase Cases[] = {{0, true},    {199, true},  {200, true}, {201, false},
                          {350, false}, {499, false}, {500, true}, {700, true}};
   for (const TCase& Case : Cases) {
     TVoiceMixer Mixer;

@@ -11,9 +11,8 @@ namespace detail {
 
 bool TRestScheduler::MayRest(const TVoiceMixer& Mixer) {
   // The sounds are decoded for the device, so the lead in bytes is the same for every voice.
-  return std::ranges::all_of(Mixer.Voices(), [](const TVoice& Voice) {
-    return Voice.QuietFor(Voice.Sound->OffsetOfMs(RestLeadMs));
-  });
+  return std::ranges::all_of(Mixer.Voices(),
+                             [](const TVoice& Voice) { return Voice.QuietFor(Voice.Sound->OffsetOfMs(RestLeadMs)); });
 }
 
 void TRestScheduler::Rest(TVoiceMixer& Mixer) {
