@@ -238,6 +238,7 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
   const std::vector<TRun> Runs = RecordedRuns();
   ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0}));
   EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003);
+  EXPECT_GT(Runs[1].End - Runs[1].Start, ToneSeconds) << "the muted copies did not play on";
 }
 
 // The name prompt and the error box are the program's own windows: a cue playing when one of
