@@ -1,6 +1,7 @@
 // The sound list on a real device: SDL's disk driver records what would be heard, so
 // overlapping copies, their lengths, the muting while unfocused and the device resting
-// between sounds can be read back.
+// between sounds can be read back. The mixing and the rests' rules are tested on their own,
+// without a device or real time, in sound_mixer_test.cpp and sound_rest_test.cpp.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -212,6 +213,10 @@ TEST_F(SoundTest, ThreeStartsOverlapAndEachCopyIsHeardToItsEnd) {
   }
 }
 
+// Muted while no window of the program has the focus: started before the window ever had
+// it, no copy is heard, however many start at once; once it has the focus, a start is heard
+// whole. (A copy playing when the focus comes is heard from where it has got to:
+// sound_mixer_test.cpp.)
 TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
   RecordToDisk();
   TDXSound Sound(Form);
@@ -220,14 +225,11 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
 
-  // Started before the window ever had the focus: it plays on muted and is heard from
-  // where it has got to once the focus arrives.
-  List[0].Play(false);
-  std::this_thread::sleep_for(150ms);
-  Form.NotifyFocus(true);
+  for (int I = 0; I < 9; ++I) List[0].Play(false);
   WaitUntilQuiet(List);
-  // Started after the focus went elsewhere: not heard at all, however many start at
-  // once.
+  Form.NotifyFocus(true);
+  List[0].Play(false);
+  WaitUntilQuiet(List);
   Form.NotifyFocus(false);
   for (int I = 0; I < 9; ++I) List[0].Play(false);
   WaitUntilQuiet(List);
@@ -235,8 +237,8 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
 
   const std::vector<TRun> Runs = RecordedRuns();
   ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0}));
-  EXPECT_LT(Runs[0].End - Runs[0].Start, ToneSeconds - 0.1);
-  EXPECT_GT(Runs[1].End - Runs[1].Start, ToneSeconds);
+  EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003);
+  EXPECT_GT(Runs[1].End - Runs[1].Start, ToneSeconds) << "the muted copies did not play on";
 }
 
 // The name prompt and the error box are the program's own windows: a cue playing when one of
@@ -281,82 +283,43 @@ TEST_F(SoundTest, ACueGoesOnWhenADialogOfTheProgramTakesTheFocus) {
   EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003) << "cut when the dialog took the focus";
 }
 
-// While no copy plays the device rests: paused, and its thread writes nothing at all (a
-// merely paused device goes on writing silence every period). A start wakes it, each copy
-// is heard whole, from its first sample to its last, and the device rests again only
-// once the last of overlapping copies has ended.
-TEST_F(SoundTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
+// The device's thread rests for real: while nothing is to be heard it writes nothing at all
+// (a merely paused device goes on writing silence every period), and a start wakes it, at once
+// for a tone, in time for a cue that begins with silence; each is heard whole from its first
+// sample. When it rests and wakes, to the millisecond, is worked out on a stepped clock in
+// sound_rest_test.cpp; here the waits are only bounded.
+TEST_F(SoundTest, TheDevicesThreadRestsBetweenSoundsAndWakesForEach) {
   RecordToDisk();
   TDXSound Sound(Form);
   TDXWaveList List(Sound);
   List.Add("SetCurrentBlock", Wav);
-  Sound.Initialize();
-  ASSERT_TRUE(Sound.Initialized());
-  Form.NotifyFocus(true);
-  EXPECT_TRUE(Within(500ms, [&Sound] { return Sound.Resting(); })) << "nothing started yet";
-
-  // One copy alone, then two overlapping, the second 0.1 s after the first.
-  for (int Copies = 1; Copies <= 2; ++Copies) {
-    for (int Copy = 0; Copy < Copies; ++Copy) {
-      if (Copy > 0) std::this_thread::sleep_for(100ms);
-      List[0].Play(false);
-      EXPECT_TRUE(Within(200ms, [&Sound] { return !Sound.Resting(); })) << Copies << " copies";
-    }
-    WaitUntilQuiet(List);
-    EXPECT_TRUE(Within(500ms, [&Sound] { return Sound.Resting(); })) << "after " << Copies << " copies";
-    const std::uintmax_t Written = RecordedBytes();
-    std::this_thread::sleep_for(100ms);  // about five periods of the device
-    EXPECT_EQ(RecordedBytes(), Written) << "the device's thread went on writing while resting, after " << Copies
-                                        << " copies";
-  }
-  Sound.Finalize();
-
-  // The lone copy, silence, then the overlapping pair (one, both, the second alone).
-  const std::vector<TRun> Runs = RecordedRuns();
-  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0, 1, 2, 1, 0}));
-  EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003);
-  EXPECT_NEAR(Runs[4].Start - Runs[2].Start, ToneSeconds, 0.003);  // the first of the pair
-  EXPECT_NEAR(Runs[5].Start - Runs[3].Start, ToneSeconds, 0.003);  // the second
-}
-
-// The game's cues begin and end with silence. A resting device stays at rest through a
-// cue's silent start, and the silent end of one is not waited for: the device wakes just
-// in time for the tone, which is heard whole, from its first sample, and rests again once
-// only silence is left.
-TEST_F(SoundTest, ADeviceRestsThroughSilenceAroundASoundAndWakesInTimeForIt) {
-  RecordToDisk();
-  TDXSound Sound(Form);
-  TDXWaveList List(Sound);
   // 0.3 s of silence before the tone and 0.4 s after it (even lengths); the list keeps no copy.
   const std::vector<std::uint8_t> Padded = ConstantToneWav(6614, 8820);
-  List.Add("SetCurrentBlock", Padded);
+  List.Add("Padded", Padded);
   Sound.Initialize();
   ASSERT_TRUE(Sound.Initialized());
   Form.NotifyFocus(true);
-  ASSERT_TRUE(Within(500ms, [&Sound] { return Sound.Resting(); }));
+  const auto Rests = [this, &Sound](const char* When) {
+    ASSERT_TRUE(Within(5s, [&Sound] { return Sound.Resting(); })) << When;
+    const std::uintmax_t Written = RecordedBytes();
+    std::this_thread::sleep_for(100ms);  // about five periods of the device
+    EXPECT_EQ(RecordedBytes(), Written) << "the device's thread went on writing while resting, " << When;
+  };
 
-  const auto Started = std::chrono::steady_clock::now();
+  Rests("before any sound");
   List[0].Play(false);
-  ASSERT_EQ(List.Playing(), std::vector<int>{0});
-  bool Woke = false;
-  bool RestedAfter = false;
-  while (std::chrono::steady_clock::now() - Started < 2s && !RestedAfter) {
-    const bool Running = !Sound.Resting();
-    if (Running && !Woke) {
-      Woke = true;
-      EXPECT_GT(std::chrono::steady_clock::now() - Started, 150ms) << "woken long before the tone";
-    }
-    RestedAfter = Woke && !Running;
-    std::this_thread::sleep_for(2ms);
-  }
-  EXPECT_TRUE(Woke);
-  EXPECT_TRUE(RestedAfter) << "the silence after the tone kept the device awake";
-  EXPECT_LT(std::chrono::steady_clock::now() - Started, 1200ms) << "rested only at the very end";
+  WaitUntilQuiet(List);
+  Rests("after the tone");
+  List[1].Play(false);
+  EXPECT_EQ(List.Playing(), std::vector<int>{1}) << "a copy in its silent start counts as playing";
+  WaitUntilQuiet(List);
+  Rests("after the cue with silence around it");
   Sound.Finalize();
 
   const std::vector<TRun> Runs = RecordedRuns();
-  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0}));
+  ASSERT_EQ(Levels(Runs), (std::vector<long>{1, 0, 1, 0}));
   EXPECT_NEAR(Runs[0].End - Runs[0].Start, ToneSeconds, 0.003);
+  EXPECT_NEAR(Runs[2].End - Runs[2].Start, ToneSeconds, 0.003);
 }
 
 // The game's start: the device opens only once the loop goes idle, after the first frame;

@@ -1,16 +1,11 @@
-// The sound device and the sound list on SDL's own audio: each sound is decoded once per
-// opening of the device into the device format, and every start adds a voice that plays
-// a copy of it, sharing the decoded samples, so copies overlap freely. The device's thread
-// mixes the voices; the main thread starts and stops them under a lock of our own.
+// The sound device and the sound list on SDL's own audio. The voices playing are mixed by
+// detail/VoiceMixer.h, and detail/RestScheduler.h decides when the device rests between cues
+// and when it wakes; this file drives both from the device's callback, which runs on the
+// device's thread, while the main thread starts and stops voices under a lock of our own.
 //
-// The game's cues are short sounds with long silent stretches around them, started a
-// few times a second. A running device costs its thread and the sound server's client
-// several wake-ups per buffer, so the device rests whenever no voice has anything to be
-// heard soon: its thread waits inside its callback, holding back the next buffer, and
-// wakes by itself a little before the first sample that is heard, or when a sound starts.
-// While resting, voices keep time by the clock and take up where the time has brought
-// them; a voice that has not reached what is heard yet never skips any of it, so no cue
-// loses its start. The main thread's loop has no part in it.
+// A resting device's thread waits inside its callback, holding back the next buffer, so the
+// sound server has nothing to ask for and neither thread wakes until a sound is due. The
+// main thread's loop has no part in it.
 //
 // The device is opened on a thread of its own (detail/AudioDeviceThread.h): a sound server
 // that never starts the stream holds up that thread only, and the game goes on without sound.
@@ -25,16 +20,24 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Clock.h"
 #include "DXSounds.h"
 #include "Forms.h"
 #include "detail/AudioDeviceThread.h"
+#include "detail/RestScheduler.h"
+#include "detail/VoiceMixer.h"
+#include "detail/WavDecoder.h"
 
 namespace {
+
+using detail::TDecodedSound;
+using detail::TVoice;
 
 // 16-bit stereo with a buffer of 1024 frames (about 21 ms at 48 kHz), so that a cue
 // sounds with the move that caused it. The device may choose another rate or channel
@@ -42,58 +45,8 @@ namespace {
 constexpr int DeviceFrequency = 48000;
 constexpr int DeviceChannels = 2;
 constexpr Uint16 DeviceBufferFrames = 1024;
-// A resting device wakes this long before a voice's first sample that is heard, so the
-// first buffer it mixes already carries the start of the sound; every buffer costs the
-// device's thread wake-ups from the sound server. A late wake delays a sound by as much;
-// it never cuts its start.
-constexpr Uint64 WakeLeadMs = 10;
-// The device rests only when nothing is heard for at least this long: resting and waking
-// cost wake-ups of their own, and a device woken in time for a sound must not be sent to
-// rest again in the silence just before it.
-constexpr Uint64 RestLeadMs = 100;
-// Decoded samples of at most this magnitude count as silence: what resampling leaves
-// around a sound's edges is far below hearing.
-constexpr int SilenceLevel = 16;
-
-Uint64 NowMs() { return SDL_GetTicks64(); }
 
 }  // namespace
-
-// One sound decoded for the device, with the stretch of it that can be heard.
-struct TDecodedSound {
-  std::vector<Uint8> Bytes;
-  std::size_t HeardFrom = 0;  // byte offsets, whole frames
-  std::size_t HeardTo = 0;    // HeardFrom == HeardTo: nothing is heard
-  std::size_t FrameBytes = 4;
-  int Frequency = DeviceFrequency;
-
-  Uint64 MsOf(std::size_t Offset) const {
-    return static_cast<Uint64>(Offset / FrameBytes) * 1000 / static_cast<Uint64>(Frequency);
-  }
-  std::size_t OffsetOfMs(Uint64 Ms) const {
-    return static_cast<std::size_t>(Ms * static_cast<Uint64>(Frequency) / 1000) * FrameBytes;
-  }
-};
-
-// A copy playing.
-struct TVoice {
-  const TWaveCollectionItem* Item = nullptr;
-  std::shared_ptr<const TDecodedSound> Sound;
-  std::size_t Position = 0;  // bytes mixed so far
-  bool Looped = false;
-  std::uint64_t Serial = 0;
-  // While the device rests: the clock reading at which this copy would have been at its
-  // start, so it resumes at the right place when the device wakes.
-  Uint64 StartedAtMs = 0;
-  bool KeepingTime = false;
-
-  bool Ended() const { return !Looped && Position >= Sound->Bytes.size(); }
-  // Nothing of it is heard within Lead bytes from its position.
-  bool QuietFor(std::size_t Lead) const {
-    if (Looped) return Sound->HeardFrom == Sound->HeardTo;
-    return Position >= Sound->HeardTo || Position + Lead <= Sound->HeardFrom;
-  }
-};
 
 // A copy played before the device opened: started with the device, from where the time
 // since AtMs has brought it, but never past the first sample that is heard.
@@ -101,7 +54,7 @@ struct TPendingStart {
   TWaveCollectionItem* Item = nullptr;
   bool Looped = false;
   int MaxPlayingCount = 0;
-  Uint64 AtMs = 0;
+  std::uint64_t AtMs = 0;
 };
 
 struct TDXSoundNative {
@@ -118,14 +71,15 @@ struct TDXSoundNative {
   std::vector<TPendingStart> PendingStarts;
   SDL_AudioSpec Spec{};
   std::atomic<bool> Focused{false};
+  // Where the voices keep time while the device rests; starts are stamped on it too.
+  TSystemClock Clock;
   // The voices and the rest, shared by the main thread and the device's thread. The device's
   // thread rests inside its own callback, waiting on Wakeup; SDL holds the device's lock
   // around the callback, so nothing here takes that lock.
   mutable std::mutex Lock;
   std::condition_variable Wakeup;
-  std::vector<TVoice> Voices;
-  std::uint64_t NextSerial = 1;
-  bool Resting = false;  // the device's thread waits for the next sound to be heard
+  detail::TVoiceMixer Mixer;
+  detail::TRestScheduler Rest{Clock};
   bool Closing = false;  // the device is being closed: its thread must not rest any more
   std::vector<TDXWaveList*> WaveLists;
   // The form keeps its focus listeners for its whole life; ours reaches the component
@@ -138,11 +92,7 @@ struct TDXSoundNative {
   ~TDXSoundNative() { *Cell = nullptr; }
 
   bool Open() const { return Device != 0; }
-  std::size_t BytesOfMs(Uint64 Ms) const {
-    const std::size_t Frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(Spec.format) / 8) * Spec.channels;
-    return static_cast<std::size_t>(Ms * static_cast<Uint64>(Spec.freq) / 1000) * Frame;
-  }
-  std::size_t RestLead() const { return BytesOfMs(RestLeadMs); }
+  std::uint64_t NowMs() const { return Clock.NowMs(); }
   static void Unbind(TDXWaveList& List);
   void ForgetPending(const std::function<bool(const TWaveCollectionItem*)>& Which) {
     std::erase_if(PendingStarts, [&Which](const TPendingStart& Start) { return Which(Start.Item); });
@@ -158,80 +108,24 @@ struct TDXSoundNative {
   void MixInto(Uint8* Stream, std::size_t Length) {
     if (!FirstBuffer.exchange(true)) Opener->NoteRunning();
     std::unique_lock<std::mutex> Guard(Lock);
-    // Nothing to be heard soon: the buffer is held back, so the sound server has nothing to
-    // ask for and neither thread wakes until a sound is due.
-    if (!Closing && QuietAhead()) Rest(Guard);
-    SDL_memset(Stream, Spec.silence, Length);
-    // A copy started in the background plays on muted, to be heard from where it is once
-    // the focus returns.
-    const bool Heard = Focused.load(std::memory_order_relaxed);
-    for (TVoice& Voice : Voices) {
-      const TDecodedSound& Sound = *Voice.Sound;
-      std::size_t Done = 0;
-      while (Done < Length && !Voice.Ended()) {
-        if (Voice.Position >= Sound.Bytes.size()) Voice.Position = 0;  // looped
-        const std::size_t Span = std::min(Length - Done, Sound.Bytes.size() - Voice.Position);
-        // Only the stretch that is heard is added; the rest is silence already.
-        const std::size_t From = std::max(Voice.Position, Sound.HeardFrom);
-        const std::size_t To = std::min(Voice.Position + Span, Sound.HeardTo);
-        if (Heard && From < To)
-          SDL_MixAudioFormat(Stream + Done + (From - Voice.Position), Sound.Bytes.data() + From, Spec.format,
-                             static_cast<Uint32>(To - From), SDL_MIX_MAXVOLUME);
-        Voice.Position += Span;
-        Done += Span;
-        if (Sound.Bytes.empty()) break;
-      }
-    }
-    std::erase_if(Voices, [](const TVoice& Voice) { return Voice.Ended(); });
-  }
-  bool QuietAhead() const {
-    const std::size_t Lead = RestLead();
-    return std::ranges::all_of(Voices, [Lead](const TVoice& Voice) { return Voice.QuietFor(Lead); });
+    if (!Closing && detail::TRestScheduler::MayRest(Mixer)) RestUntilDue(Guard);
+    Mixer.Mix(std::span<std::uint8_t>(Stream, Length), Focused.load(std::memory_order_relaxed));
   }
 
-  // Waits, under Guard, until a voice has something to be heard within the wake lead (or the
-  // device closes). Voices still before what they have to be heard keep time by the clock
-  // meanwhile and take up where the time has brought them, but never past the start of what
-  // is heard; those past it have only silence left and end here.
-  void Rest(std::unique_lock<std::mutex>& Guard) {
-    std::erase_if(Voices, [](const TVoice& Voice) { return !Voice.Looped && Voice.Position >= Voice.Sound->HeardTo; });
-    const Uint64 Since = NowMs();
-    for (TVoice& Voice : Voices) {
-      const Uint64 Elapsed = Voice.Sound->MsOf(Voice.Position);
-      Voice.StartedAtMs = Since > Elapsed ? Since - Elapsed : 0;
-      Voice.KeepingTime = true;
-    }
-    Resting = true;
+  // Waits, under Guard, until a voice has something to be heard within the wake lead (a start
+  // wakes it to look again), or the device closes.
+  void RestUntilDue(std::unique_lock<std::mutex>& Guard) {
+    Rest.Rest(Mixer);
     while (!Closing) {
-      const Uint64 Next = NextHeardMs();
-      const Uint64 Now = NowMs();
-      if (Next != 0 && Next <= Now + WakeLeadMs) break;
-      if (Next == 0) {
+      const std::optional<std::uint64_t> WakeIn = Rest.WakeInMs(Mixer);
+      if (WakeIn && *WakeIn == 0) break;
+      if (!WakeIn) {
         Wakeup.wait(Guard);
       } else {
-        Wakeup.wait_for(Guard, std::chrono::milliseconds(Next - WakeLeadMs - Now));
+        Wakeup.wait_for(Guard, std::chrono::milliseconds(*WakeIn));
       }
     }
-    Resting = false;
-    const Uint64 Now = NowMs();
-    for (TVoice& Voice : Voices) {
-      if (!Voice.KeepingTime) continue;
-      const TDecodedSound& Sound = *Voice.Sound;
-      const std::size_t Reached = Sound.OffsetOfMs(Now > Voice.StartedAtMs ? Now - Voice.StartedAtMs : 0);
-      Voice.Position = std::min(Reached, Sound.HeardFrom);
-      Voice.KeepingTime = false;
-    }
-  }
-
-  // The clock reading at which the first voice has something to be heard, or 0.
-  Uint64 NextHeardMs() const {
-    Uint64 Next = 0;
-    for (const TVoice& Voice : Voices) {
-      if (Voice.Looped || Voice.Sound->HeardFrom == Voice.Sound->HeardTo) continue;
-      const Uint64 At = Voice.StartedAtMs + Voice.Sound->MsOf(Voice.Sound->HeardFrom);
-      if (Next == 0 || At < Next) Next = At;
-    }
-    return Next;
+    Rest.Wake(Mixer);
   }
 
   // ---- the main thread ----
@@ -239,31 +133,13 @@ struct TDXSoundNative {
   // A copy starts: at once on a running device; on a resting one it keeps time from AtMs
   // and the device wakes in time for what it has to be heard.
   std::uint64_t Start(const TWaveCollectionItem& Item, std::shared_ptr<const TDecodedSound> Sound, bool Looped,
-                      int MaxPlayingCount, Uint64 AtMs) {
+                      int MaxPlayingCount, std::uint64_t AtMs) {
     std::uint64_t Serial = 0;
     {
       std::lock_guard<std::mutex> Guard(Lock);
-      if (MaxPlayingCount > 0) {
-        // The oldest copies of this sound give way.
-        auto Count = std::ranges::count_if(Voices, [&Item](const TVoice& V) { return V.Item == &Item; });
-        for (auto It = Voices.begin(); It != Voices.end() && Count >= MaxPlayingCount;) {
-          if (It->Item == &Item) {
-            It = Voices.erase(It);
-            --Count;
-          } else {
-            ++It;
-          }
-        }
-      }
-      TVoice Voice;
-      Voice.Item = &Item;
-      Voice.Sound = std::move(Sound);
-      Voice.Looped = Looped;
-      Voice.Serial = NextSerial++;
-      Voice.StartedAtMs = AtMs;
-      Voice.KeepingTime = Resting;
+      TVoice& Voice = Mixer.Start(&Item, std::move(Sound), Looped, MaxPlayingCount);
+      Rest.Started(Voice, AtMs);
       Serial = Voice.Serial;
-      Voices.push_back(std::move(Voice));
     }
     Wakeup.notify_one();
     return Serial;
@@ -271,13 +147,13 @@ struct TDXSoundNative {
 
   bool Playing(std::uint64_t Serial) const {
     std::lock_guard<std::mutex> Guard(Lock);
-    return std::ranges::any_of(Voices, [Serial](const TVoice& V) { return V.Serial == Serial; });
+    return Mixer.Playing(Serial);
   }
 
   void StopWhere(const std::function<bool(const TVoice&)>& Which) {
     if (!Open()) return;
     std::lock_guard<std::mutex> Guard(Lock);
-    std::erase_if(Voices, Which);
+    Mixer.StopWhere(Which);
   }
 };
 
@@ -428,8 +304,8 @@ void TDXSound::ReleaseDevice() {
   N.Device = 0;
   std::lock_guard<std::mutex> Guard(N.Lock);
   N.Closing = false;
-  N.Resting = false;
-  N.Voices.clear();
+  N.Rest.Reset();
+  N.Mixer.StopAll();
 }
 
 void TDXSound::Finalize() {
@@ -448,7 +324,7 @@ bool TDXSound::Initialized() const { return FNative->Open(); }
 
 bool TDXSound::Resting() const {
   std::lock_guard<std::mutex> Guard(FNative->Lock);
-  return FNative->Resting;
+  return FNative->Rest.Resting();
 }
 
 void TDXSound::Stop() {
@@ -481,71 +357,10 @@ TWaveCollectionItem::TWaveCollectionItem(std::string AName, std::span<const std:
 
 TWaveCollectionItem::~TWaveCollectionItem() { Unload(); }
 
-namespace {
-
-// The WAV file in the device's format, or nothing when it cannot be read or converted.
-std::shared_ptr<TDecodedSound> Decode(std::span<const std::uint8_t> WavFile, const SDL_AudioSpec& Device) {
-  SDL_RWops* Source = SDL_RWFromConstMem(WavFile.data(), static_cast<int>(WavFile.size()));
-  if (Source == nullptr) return nullptr;
-  SDL_AudioSpec Wav{};
-  Uint8* Samples = nullptr;
-  Uint32 Length = 0;
-  if (SDL_LoadWAV_RW(Source, 1, &Wav, &Samples, &Length) == nullptr) return nullptr;
-  // Converted in one pass through an audio stream, which resamples any length of input.
-  SDL_AudioStream* Stream =
-      SDL_NewAudioStream(Wav.format, Wav.channels, Wav.freq, Device.format, Device.channels, Device.freq);
-  auto Sound = std::make_shared<TDecodedSound>();
-  // The stream's resampler holds back the last few milliseconds even when flushed, so
-  // silence follows the samples through it and the result is cut to the converted length.
-  const std::size_t InFrameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(Wav.format) / 8) * Wav.channels;
-  const std::size_t OutFrameBytes = sizeof(Sint16) * Device.channels;
-  const std::size_t OutBytes =
-      static_cast<std::size_t>(static_cast<std::uint64_t>(Length / InFrameBytes) *
-                               static_cast<std::uint64_t>(Device.freq) / static_cast<std::uint64_t>(Wav.freq)) *
-      OutFrameBytes;
-  const std::vector<Uint8> Padding(InFrameBytes * static_cast<std::size_t>(Wav.freq / 10),
-                                   Wav.format == AUDIO_U8 ? 0x80 : 0x00);
-  bool Converted = Stream != nullptr && SDL_AudioStreamPut(Stream, Samples, static_cast<int>(Length)) == 0 &&
-                   SDL_AudioStreamPut(Stream, Padding.data(), static_cast<int>(Padding.size())) == 0 &&
-                   SDL_AudioStreamFlush(Stream) == 0;
-  SDL_FreeWAV(Samples);
-  if (Converted) {
-    Sound->Bytes.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(Stream)));
-    const int Got = SDL_AudioStreamGet(Stream, Sound->Bytes.data(), static_cast<int>(Sound->Bytes.size()));
-    Converted = Got >= 0;
-    Sound->Bytes.resize(Converted ? std::min(static_cast<std::size_t>(Got), OutBytes) : 0);
-  }
-  if (Stream != nullptr) SDL_FreeAudioStream(Stream);
-  if (!Converted) return nullptr;
-  Sound->FrameBytes = sizeof(Sint16) * Device.channels;
-  Sound->Frequency = Device.freq;
-  Sound->Bytes.resize(Sound->Bytes.size() / Sound->FrameBytes * Sound->FrameBytes);
-
-  // The stretch that is heard, from the first frame above silence to just past the last.
-  const std::size_t Frames = Sound->Bytes.size() / Sound->FrameBytes;
-  const auto Loud = [&Sound](std::size_t Frame) {
-    for (std::size_t Channel = 0; Channel < Sound->FrameBytes / sizeof(Sint16); ++Channel) {
-      Sint16 Value = 0;
-      SDL_memcpy(&Value, Sound->Bytes.data() + Frame * Sound->FrameBytes + Channel * sizeof(Sint16), sizeof Value);
-      if (Value > SilenceLevel || Value < -SilenceLevel) return true;
-    }
-    return false;
-  };
-  std::size_t First = 0;
-  while (First < Frames && !Loud(First)) ++First;
-  std::size_t Last = Frames;
-  while (Last > First && !Loud(Last - 1)) --Last;
-  Sound->HeardFrom = First * Sound->FrameBytes;
-  Sound->HeardTo = Last * Sound->FrameBytes;
-  return Sound;
-}
-
-}  // namespace
-
 void TWaveCollectionItem::Restore(TDXSound& Sound) {
   if (!Sound.Initialized() || FNative->Decoded != nullptr || FWavFile.empty()) return;
   // The device plays 16-bit samples only: it was opened without allowing another format.
-  FNative->Decoded = Decode(FWavFile, Sound.Native()->Spec);
+  FNative->Decoded = detail::DecodeWav(FWavFile, Sound.Native()->Spec);
   if (FNative->Decoded != nullptr) FNative->Sound = &Sound;
 }
 
@@ -554,7 +369,7 @@ void TWaveCollectionItem::Unload() {
     FNative->Bound->Native()->ForgetPending([this](const auto* Item) { return Item == this; });
   // Released samples stop every copy still playing them.
   if (FNative->Sound != nullptr)
-    FNative->Sound->Native()->StopWhere([this](const TVoice& V) { return V.Item == this; });
+    FNative->Sound->Native()->StopWhere([this](const TVoice& V) { return V.Source == this; });
   FNative->Decoded = nullptr;
   FNative->Sound = nullptr;
 }
@@ -563,7 +378,7 @@ void TWaveCollectionItem::Play(bool Wait) {
   TNative& N = *FNative;
   if (N.Decoded == nullptr && N.Bound != nullptr && N.Bound->Native()->OpenPending) {
     if (!Wait) {
-      N.Bound->Native()->PendingStarts.push_back({this, Looped, MaxPlayingCount, NowMs()});
+      N.Bound->Native()->PendingStarts.push_back({this, Looped, MaxPlayingCount, N.Bound->Native()->NowMs()});
       return;
     }
     // A start that is waited for cannot wait for the loop to go idle.
@@ -571,7 +386,7 @@ void TWaveCollectionItem::Play(bool Wait) {
   }
   if (N.Decoded == nullptr || N.Sound == nullptr || !N.Sound->Initialized()) return;
   TDXSoundNative& Device = *N.Sound->Native();
-  const std::uint64_t Serial = Device.Start(*this, N.Decoded, Looped, MaxPlayingCount, NowMs());
+  const std::uint64_t Serial = Device.Start(*this, N.Decoded, Looped, MaxPlayingCount, Device.NowMs());
   if (Wait && !Looped) {
     while (Device.Playing(Serial)) SDL_Delay(5);
   }
@@ -612,9 +427,9 @@ std::vector<int> TDXWaveList::Playing() const {
       if (FItems[Index].get() == Pending.Item) Indices.push_back(static_cast<int>(Index));
   if (!FDXSound->Initialized()) return Indices;
   std::lock_guard<std::mutex> Guard(N.Lock);
-  for (const TVoice& Voice : N.Voices)
+  for (const TVoice& Voice : N.Mixer.Voices())
     for (std::size_t Index = 0; Index < FItems.size(); ++Index)
-      if (FItems[Index].get() == Voice.Item) Indices.push_back(static_cast<int>(Index));
+      if (FItems[Index].get() == Voice.Source) Indices.push_back(static_cast<int>(Index));
   return Indices;
 }
 
@@ -624,6 +439,6 @@ void TDXWaveList::Stop() {
     return std::ranges::any_of(FItems, [Item](const auto& Own) { return Own.get() == Item; });
   });
   FDXSound->Native()->StopWhere([this](const TVoice& Voice) {
-    return std::ranges::any_of(FItems, [&Voice](const auto& Item) { return Item.get() == Voice.Item; });
+    return std::ranges::any_of(FItems, [&Voice](const auto& Item) { return Item.get() == Voice.Source; });
   });
 }
