@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "detail/VoiceMixer.h"
+#include "audio/detail/VoiceMixer.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Clock.h"
-#include "detail/RestScheduler.h"
-#include "detail/VoiceMixer.h"
+#include "audio/detail/RestScheduler.h"
+#include "audio/detail/VoiceMixer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "Clock.h"
-#include "detail/VoiceMixer.h"
+#include "VoiceMixer.h"
 
 namespace detail {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "detail/VoiceMixer.h"
+#include "VoiceMixer.h"
 
 namespace detail {
 
