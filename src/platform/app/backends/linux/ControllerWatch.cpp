@@ -172,6 +172,8 @@ void TControllerWatch::Run() {
     {
       // Held through the wake as well: once a node is forgotten, nothing it said wakes anyone.
       std::lock_guard<std::mutex> Guard(FLock);
+      // Paused while the poll was under way: what the nodes said stays unread until the resumption.
+      if (FPaused) continue;
       for (std::size_t Index = 1; Index < Fds.size(); ++Index) {
         const auto It = FNodes.find(Ids[Index - 1]);
         // Forgotten or replaced meanwhile: the descriptor waits to be closed.
