@@ -1,24 +1,23 @@
-// Typeface lookup through fontconfig, the fallback for characters a typeface lacks, and the
-// per-size font cache behind the canvas.
+// The fonts behind the canvas: a typeface and, for characters it lacks, the best installed
+// font that has them (as the system's font lookup names them), opened once per file and size.
 #include "detail/FontResolver.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "detail/TextLibraries.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <utility>
+
+#include "detail/FontFiles.h"
+#include "detail/TextLibraries.h"
 
 namespace {
 
+using detail::TFontBytes;
+using detail::TFontFile;
+using detail::TFontFinder;
 using detail::TTextLibraries;
 
 // A font's line height is roughly 1.2 times its size: sizes beyond this bound are never needed.
@@ -27,76 +26,19 @@ constexpr int DefaultLineHeight = 13;
 // Letters that reach highest and lowest in the scripts of players' names.
 constexpr const char* TallestGlyphs = "\xC3\x85\xC3\x89|()[]{}gjpqy";  // ÅÉ|()[]{}gjpqy
 
-struct TFontFile {
-  std::string Path;
-  int Index = 0;
-  bool operator<(const TFontFile& Other) const { return std::tie(Path, Index) < std::tie(Other.Path, Other.Index); }
-};
-
-const FcChar8* FcText(const std::string& Text) { return reinterpret_cast<const FcChar8*>(Text.c_str()); }
-
-// A pattern for a regular, upright outline font of Family; Code, when not 0, must be in it.
-FcPattern* NewPattern(const TTextLibraries& Lib, const std::string& Family, char32_t Code) {
-  FcPattern* Pattern = Lib.FcPatternCreate();
-  Lib.FcPatternAddString(Pattern, FC_FAMILY, FcText(Family));
-  Lib.FcPatternAddInteger(Pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  Lib.FcPatternAddInteger(Pattern, FC_SLANT, FC_SLANT_ROMAN);
-  // Only outline fonts: SDL2_ttf cannot scale the bitmap fonts an old X installation may offer.
-  Lib.FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
-  if (Code != 0) {
-    // Fontconfig ranks the characters a font covers above its family: the best font that has
-    // the character wins, and among those the one closest to the family.
-    FcCharSet* Chars = Lib.FcCharSetCreate();
-    Lib.FcCharSetAddChar(Chars, Code);
-    Lib.FcPatternAddCharSet(Pattern, FC_CHARSET, Chars);
-    Lib.FcCharSetDestroy(Chars);
-  }
-  Lib.FcConfigSubstitute(nullptr, Pattern, FcMatchPattern);
-  Lib.FcDefaultSubstitute(Pattern);
-  return Pattern;
-}
-
-// The file of the installed font that best matches Family and has Code (when not 0); an empty
-// path when there is none.
-TFontFile LookUp(const TTextLibraries& Lib, const std::string& Family, char32_t Code) {
-  TFontFile Result;
-  FcPattern* Pattern = NewPattern(Lib, Family, Code);
-  FcResult Outcome = FcResultNoMatch;
-  FcPattern* Match = Lib.FcFontMatch(nullptr, Pattern, &Outcome);
-  Lib.FcPatternDestroy(Pattern);
-  if (Match == nullptr) return Result;
-  FcCharSet* Chars = nullptr;
-  FcBool Scalable = FcFalse;
-  FcChar8* File = nullptr;
-  const bool Usable =
-      (Code == 0 || (Lib.FcPatternGetCharSet(Match, FC_CHARSET, 0, &Chars) == FcResultMatch &&
-                     Lib.FcCharSetHasChar(Chars, Code) == FcTrue &&
-                     Lib.FcPatternGetBool(Match, FC_SCALABLE, 0, &Scalable) == FcResultMatch && Scalable == FcTrue)) &&
-      Lib.FcPatternGetString(Match, FC_FILE, 0, &File) == FcResultMatch && File != nullptr;
-  if (Usable) {
-    Result.Path = reinterpret_cast<const char*>(File);
-    int Index = 0;
-    if (Lib.FcPatternGetInteger(Match, FC_INDEX, 0, &Index) == FcResultMatch) Result.Index = Index;
-  }
-  Lib.FcPatternDestroy(Match);
-  return Result;
-}
-
 class TFontCache {
  public:
   explicit TFontCache(const TTextLibraries& ALib) : Lib(ALib) {
     if (Lib.TTF_WasInit() == 0) FOwnsTtf = Lib.TTF_Init() == 0;
-    FFontconfig = Lib.FcInit() == FcTrue;
+    FFinder = TFontFinder::Open();
   }
   ~TFontCache() {
     FSets.clear();
     for (auto& Entry : FFonts)
       if (Entry.second != nullptr) Lib.TTF_CloseFont(Entry.second);
-    for (auto& Entry : FMapped)
-      if (Entry.second.Data != nullptr) munmap(Entry.second.Data, Entry.second.Size);
+    FBytes.clear();
     if (FOwnsTtf) Lib.TTF_Quit();
-    // Nothing else in the program uses fontconfig: its configuration goes with the fonts.
-    if (FFontconfig) Lib.FcFini();
+    FFinder.reset();
   }
   TFontCache(const TFontCache&) = delete;
   TFontCache& operator=(const TFontCache&) = delete;
@@ -121,7 +63,7 @@ class TFontCache {
     const auto Key = std::make_pair(Family, Code);
     auto Found = FFallbacks.find(Key);
     if (Found == FFallbacks.end())
-      Found = FFallbacks.emplace(Key, FFontconfig ? LookUp(Lib, Family, Code) : TFontFile{}).first;
+      Found = FFallbacks.emplace(Key, FFinder != nullptr ? FFinder->Find(Family, Code) : TFontFile{}).first;
     return Open(Found->second, Height);
   }
 
@@ -129,7 +71,7 @@ class TFontCache {
   const TFontFile& FileOf(const std::string& Family) {
     auto Found = FFiles.find(Family);
     if (Found == FFiles.end()) {
-      Found = FFiles.emplace(Family, FFontconfig ? LookUp(Lib, Family, 0) : TFontFile{}).first;
+      Found = FFiles.emplace(Family, FFinder != nullptr ? FFinder->Find(Family, 0) : TFontFile{}).first;
       if (Found->second.Path.empty())
         std::fprintf(stderr, "Brikkon: no font found for \"%s\"; text is left out\n", Family.c_str());
     }
@@ -148,35 +90,15 @@ class TFontCache {
     return Result;
   }
 
-  // The font of File at Size. The file is mapped into memory once and read from there: read
-  // through a file handle, every glyph and table the font engine looks up is a seek and a read,
-  // and with a large font of many scripts those system calls were most of a frame's text.
+  // The font of File at Size, read from the file's bytes, which are kept from the first opening.
   TTF_Font* OpenAt(const TFontFile& File, int Size) {
-    auto Found = FMapped.find(File.Path);
-    if (Found == FMapped.end()) Found = FMapped.emplace(File.Path, Map(File.Path)).first;
-    const TMapping& Mapping = Found->second;
-    if (Mapping.Data == nullptr) return nullptr;
-    SDL_RWops* Stream = SDL_RWFromConstMem(Mapping.Data, static_cast<int>(Mapping.Size));
+    auto Found = FBytes.find(File.Path);
+    if (Found == FBytes.end()) Found = FBytes.emplace(File.Path, std::make_unique<TFontBytes>(File.Path)).first;
+    const TFontBytes& Bytes = *Found->second;
+    if (Bytes.Data() == nullptr) return nullptr;
+    SDL_RWops* Stream = SDL_RWFromConstMem(Bytes.Data(), static_cast<int>(Bytes.Size()));
     if (Stream == nullptr) return nullptr;
     return Lib.TTF_OpenFontIndexRW(Stream, 1, Size, File.Index);
-  }
-
-  struct TMapping {
-    void* Data = nullptr;
-    std::size_t Size = 0;
-  };
-
-  static TMapping Map(const std::string& Path) {
-    TMapping Result;
-    const int Descriptor = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Descriptor < 0) return Result;
-    struct stat Status {};
-    if (fstat(Descriptor, &Status) == 0 && Status.st_size > 0 && Status.st_size <= INT32_MAX) {
-      void* Data = mmap(nullptr, static_cast<std::size_t>(Status.st_size), PROT_READ, MAP_PRIVATE, Descriptor, 0);
-      if (Data != MAP_FAILED) Result = TMapping{Data, static_cast<std::size_t>(Status.st_size)};
-    }
-    close(Descriptor);
-    return Result;
   }
 
   // The largest size whose line is not taller than Height (1 when even size 1 is). A line is as
@@ -208,15 +130,15 @@ class TFontCache {
   }
 
   bool FOwnsTtf = false;
-  bool FFontconfig = false;
+  std::unique_ptr<TFontFinder> FFinder;
   std::map<std::string, TFontFile> FFiles;
   std::map<std::pair<std::string, char32_t>, TFontFile> FFallbacks;
-  std::map<std::string, TMapping> FMapped;
+  std::map<std::string, std::unique_ptr<TFontBytes>> FBytes;
   std::map<std::pair<TFontFile, int>, TTF_Font*> FFonts;
   std::map<std::pair<std::string, int>, std::unique_ptr<TFontSet>> FSets;
 };
 
-// The cache, made on the first text drawn; nullptr when the text libraries cannot be loaded.
+// The cache, made on the first text drawn; nullptr when the text library cannot be loaded.
 TFontCache* Cache() {
   static const std::unique_ptr<TFontCache> Instance = [] {
     const TTextLibraries* Lib = detail::TextLibraries();

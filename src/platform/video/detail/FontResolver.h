@@ -1,6 +1,7 @@
-// Text fonts for the canvas: a typeface name resolved through fontconfig to an installed font
-// file, and for every character that font lacks, the best installed font that has it. Fonts are
-// opened with SDL2_ttf once per file and size and kept for the life of the process.
+// Text fonts for the canvas: a typeface name resolved by the system's font lookup (FontFiles.h)
+// to an installed font file, and for every character that font lacks, the best installed font
+// that has it. Fonts are opened with SDL2_ttf once per file and size and kept for the life of the
+// process.
 // Platform-internal: includes SDL.
 #pragma once
 
