@@ -28,8 +28,9 @@ else
   echo "CMake build failed (see $build/configure.log, $build/build.log); compiling the target directly" >&2
   clang++ -std=c++20 -O1 -g -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
-    -I"$root/src/platform/store" "$root/fuzz/regstore_fuzz.cpp" "$root/src/platform/store/RegFileFormat.cpp" \
-    "$root/src/platform/store/RegText.cpp" -o "$build/regstore_fuzz"
+    -I"$root/src/platform" -I"$root/src/platform/base/include" "$root/fuzz/regstore_fuzz.cpp" \
+    "$root/src/platform/store/RegFileFormat.cpp" "$root/src/platform/store/RegText.cpp" \
+    "$root/src/platform/base/Utf8.cpp" -o "$build/regstore_fuzz"
   fuzzer=$build/regstore_fuzz
 fi
 

@@ -5,6 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -d '' -t files < <(scripts/source-files.sh '*.cpp' '*.h' | grep -zv '^fuzz/corpus/')
 clang-format --dry-run --Werror "${files[@]}"
+# Each platform subsystem reaches another's headers only through the include folders its target
+# is given: a path climbing out of a folder would pass by the build's layering.
+if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*/)?\.\./' src; then
+  echo "style: an include climbs out of its folder (../); include public headers by name" >&2
+  exit 1
+fi
 mapfile -d '' -t sources < <(scripts/source-files.sh 'src/*.cpp')
 if ! out=$(clang-tidy -p build --quiet "${sources[@]}" 2>&1); then
   grep -v "warnings generated" <<<"$out"

@@ -227,7 +227,7 @@ class TDXForm : public TObject {
   // Text an input method is composing (UTF-8; empty when composing ends) with the start and
   // length, in characters, of SDL's editing event (detail/Composition.h reads them).
   std::function<void(const std::string& Text, int Start, int Length)> OnTextEditing;
-  TActionList* ActionList = nullptr;  // offered every key-down first
+  TActionList* ActionList = nullptr;      // offered every key-down first
   TClientControl* DrawControl = nullptr;  // the control that fills the client area
 
   // Called by TApplication::CreateForm after the constructor: shows a visible form.

@@ -7,7 +7,6 @@
 #include <sys/types.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +14,6 @@
 #include <ctime>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "RegFileSys.h"
 #include "StoreLockWaiter.h"
@@ -73,7 +71,6 @@ int SyncDirectory(const std::string& Dir) {
   RegFileSys::Close(Fd);
   return Error;
 }
-
 
 }  // namespace
 

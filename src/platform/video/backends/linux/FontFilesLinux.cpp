@@ -62,13 +62,12 @@ bool Load(TFontconfig& Result) {
     return false;
   }
   const bool Complete =
-      BRIKKON_BIND(FcInit) && BRIKKON_BIND(FcFini) && BRIKKON_BIND(FcPatternCreate) &&
-      BRIKKON_BIND(FcPatternDestroy) && BRIKKON_BIND(FcPatternAddString) && BRIKKON_BIND(FcPatternAddInteger) &&
-      BRIKKON_BIND(FcPatternAddBool) && BRIKKON_BIND(FcPatternAddCharSet) && BRIKKON_BIND(FcPatternGetString) &&
-      BRIKKON_BIND(FcPatternGetInteger) && BRIKKON_BIND(FcPatternGetBool) && BRIKKON_BIND(FcPatternGetCharSet) &&
-      BRIKKON_BIND(FcCharSetCreate) && BRIKKON_BIND(FcCharSetAddChar) && BRIKKON_BIND(FcCharSetDestroy) &&
-      BRIKKON_BIND(FcCharSetHasChar) && BRIKKON_BIND(FcConfigSubstitute) && BRIKKON_BIND(FcDefaultSubstitute) &&
-      BRIKKON_BIND(FcFontMatch);
+      BRIKKON_BIND(FcInit) && BRIKKON_BIND(FcFini) && BRIKKON_BIND(FcPatternCreate) && BRIKKON_BIND(FcPatternDestroy) &&
+      BRIKKON_BIND(FcPatternAddString) && BRIKKON_BIND(FcPatternAddInteger) && BRIKKON_BIND(FcPatternAddBool) &&
+      BRIKKON_BIND(FcPatternAddCharSet) && BRIKKON_BIND(FcPatternGetString) && BRIKKON_BIND(FcPatternGetInteger) &&
+      BRIKKON_BIND(FcPatternGetBool) && BRIKKON_BIND(FcPatternGetCharSet) && BRIKKON_BIND(FcCharSetCreate) &&
+      BRIKKON_BIND(FcCharSetAddChar) && BRIKKON_BIND(FcCharSetDestroy) && BRIKKON_BIND(FcCharSetHasChar) &&
+      BRIKKON_BIND(FcConfigSubstitute) && BRIKKON_BIND(FcDefaultSubstitute) && BRIKKON_BIND(FcFontMatch);
   if (!Complete) std::fprintf(stderr, "Brikkon: fontconfig lacks a function (%s); text is left out\n", dlerror());
   // The library stays loaded even when incomplete: unloading code that may have run is not safe.
   return Complete;

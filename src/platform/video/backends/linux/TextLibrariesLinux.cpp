@@ -34,14 +34,13 @@ void* Open(const char* Soname) {
 bool Load(TTextLibraries& Result) {
   void* Ttf = Open(TtfSoname);
   if (Ttf == nullptr) return false;
-  const bool Complete =
-      BRIKKON_BIND(Ttf, TTF_Init) && BRIKKON_BIND(Ttf, TTF_WasInit) && BRIKKON_BIND(Ttf, TTF_Quit) &&
-      BRIKKON_BIND(Ttf, TTF_OpenFontIndexRW) && BRIKKON_BIND(Ttf, TTF_CloseFont) &&
-      BRIKKON_BIND(Ttf, TTF_SetFontSize) && BRIKKON_BIND(Ttf, TTF_SizeUTF8) && BRIKKON_BIND(Ttf, TTF_FontHeight) &&
-      BRIKKON_BIND(Ttf, TTF_FontAscent) && BRIKKON_BIND(Ttf, TTF_GlyphIsProvided32) &&
-      BRIKKON_BIND(Ttf, TTF_GlyphMetrics32) && BRIKKON_BIND(Ttf, TTF_RenderUTF8_Blended);
-  if (!Complete)
-    std::fprintf(stderr, "Brikkon: the text library lacks a function (%s); text is left out\n", dlerror());
+  const bool Complete = BRIKKON_BIND(Ttf, TTF_Init) && BRIKKON_BIND(Ttf, TTF_WasInit) && BRIKKON_BIND(Ttf, TTF_Quit) &&
+                        BRIKKON_BIND(Ttf, TTF_OpenFontIndexRW) && BRIKKON_BIND(Ttf, TTF_CloseFont) &&
+                        BRIKKON_BIND(Ttf, TTF_SetFontSize) && BRIKKON_BIND(Ttf, TTF_SizeUTF8) &&
+                        BRIKKON_BIND(Ttf, TTF_FontHeight) && BRIKKON_BIND(Ttf, TTF_FontAscent) &&
+                        BRIKKON_BIND(Ttf, TTF_GlyphIsProvided32) && BRIKKON_BIND(Ttf, TTF_GlyphMetrics32) &&
+                        BRIKKON_BIND(Ttf, TTF_RenderUTF8_Blended);
+  if (!Complete) std::fprintf(stderr, "Brikkon: the text library lacks a function (%s); text is left out\n", dlerror());
   // The library stays loaded even when incomplete: unloading code that may have run is not safe.
   return Complete;
 }
