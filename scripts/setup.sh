@@ -9,6 +9,8 @@
 #                             window under Xvfb and the package build need (the check of
 #                             another Debian release, scripts/test-debian13.sh)
 #   scripts/setup.sh --perf   as --test, and what scripts/perf.sh compares against
+#   scripts/setup.sh --windows  only installs what the Windows cross-build needs
+#                             (scripts/windows/build-deps.sh, cmake/mingw-w64-x86_64.cmake)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,16 +40,24 @@ test_packages=("${check_packages[@]}"
 # scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
 # traces and samples the game.
 perf_packages=(ltris gcc libx11-dev strace linux-perf)
+# The Windows cross-build and its checks: MinGW-w64's posix-threads compilers (the win32-threads
+# ones have no std::mutex), CMake and Ninja for the libraries' builds, dpkg-source to unpack their
+# Debian source packages, Wine to run the programs (without recommends: they pull in a large
+# graphics stack the tests do not use), NSIS for the installer and zip for the portable archive.
+windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                  cmake ninja-build dpkg-dev xz-utils wine wine64 nsis zip)
 
 testing=""
+windows=""
 want=("${game_packages[@]}" "${build_packages[@]}")
 case "${1:-}" in
   --check) testing=1 want+=("${check_packages[@]}") ;;
   --test) testing=1 want+=("${test_packages[@]}") ;;
   --perf) testing=1 want+=("${test_packages[@]}" "${perf_packages[@]}") ;;
+  --windows) windows=1 want=("${windows_packages[@]}") ;;
   "") ;;
   *)
-    echo "usage: $0 [--test|--check|--perf]" >&2
+    echo "usage: $0 [--test|--check|--perf|--windows]" >&2
     exit 2
     ;;
 esac
@@ -81,7 +91,10 @@ if ((${#missing[@]})); then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${names[@]}"
 fi
 
-if [[ -n "$testing" ]]; then
+if [[ -n "$windows" ]]; then
+  # The Linux build is not needed to cross-build.
+  exit 0
+elif [[ -n "$testing" ]]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DBRIKKON_WERROR=ON >/dev/null
   cmake --build build -j"$(nproc)"
 else
