@@ -6,31 +6,27 @@
 #include <array>
 #include <cstddef>
 
+#include "IncbinFormat.h"
+
 #ifndef BRIKKON_ASSET_DIR
 #error "BRIKKON_ASSET_DIR must name the assets folder"
 #endif
 
-#define BRIKKON_INCBIN(Symbol, Path)                                                   \
-  asm(".pushsection .rodata\n"                                                         \
-      ".balign 16\n"                                                                   \
-      ".globl " #Symbol                                                                \
-      "_data\n"                                                                        \
-      ".hidden " #Symbol "_data\n" #Symbol                                             \
-      "_data:\n"                                                                       \
-      ".incbin \"" Path                                                                \
-      "\"\n"                                                                           \
-      "1:\n"                                                                           \
-      ".byte 0\n"                                                                      \
-      ".balign 8\n"                                                                    \
-      ".globl " #Symbol                                                                \
-      "_size\n"                                                                        \
-      ".hidden " #Symbol "_size\n" #Symbol                                             \
-      "_size:\n"                                                                       \
-      ".8byte 1b - " #Symbol                                                           \
-      "_data\n"                                                                        \
-      ".popsection\n");                                                                \
-  extern "C" __attribute__((visibility("hidden"))) const std::uint8_t Symbol##_data[]; \
-  extern "C" __attribute__((visibility("hidden"))) const std::uint64_t Symbol##_size;
+#define BRIKKON_INCBIN(Symbol, Path)                                           \
+  asm(BRIKKON_INCBIN_BEGIN                                                     \
+      ".balign 16\n"                                                           \
+      ".globl " #Symbol "_data\n" BRIKKON_INCBIN_HIDE(#Symbol "_data") #Symbol \
+      "_data:\n"                                                               \
+      ".incbin \"" Path                                                        \
+      "\"\n"                                                                   \
+      "1:\n"                                                                   \
+      ".byte 0\n"                                                              \
+      ".balign 8\n"                                                            \
+      ".globl " #Symbol "_size\n" BRIKKON_INCBIN_HIDE(#Symbol "_size") #Symbol \
+      "_size:\n"                                                               \
+      ".8byte 1b - " #Symbol "_data\n" BRIKKON_INCBIN_END);                    \
+  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint8_t Symbol##_data[];     \
+  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint64_t Symbol##_size;
 
 #define BRIKKON_PICTURE_INCBIN(Index, Name, File) \
   BRIKKON_INCBIN(brikkon_picture_##Name, BRIKKON_ASSET_DIR "/pictures/" File)

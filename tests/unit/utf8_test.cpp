@@ -135,3 +135,22 @@ TEST(Utf8, CharactersAreCountedAndFoundByTheirFirstByte) {
 }
 
 }  // namespace
+
+TEST(Utf8Test, Utf16ForTheSystemsThatSpeakIt) {
+  // Plain, two-byte, three-byte and four-byte characters; a pair for the last.
+  const std::string Text = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80";
+  const std::u16string Wide = u"a\u00E9\u4E2D\U0001F600";
+  EXPECT_EQ(Utf8::ToUtf16(Text, Utf8::TBadBytes::Replace), Wide);
+  EXPECT_EQ(Utf8::FromUtf16(Wide), Text);
+  // A bad byte goes by the policy; a lone surrogate reads as U+FFFD.
+  EXPECT_EQ(Utf8::ToUtf16("a\xFF"
+                          "b",
+                          Utf8::TBadBytes::Replace),
+            u"a\uFFFDb");
+  EXPECT_EQ(Utf8::ToUtf16("a\xFF"
+                          "b",
+                          Utf8::TBadBytes::Drop),
+            u"ab");
+  EXPECT_EQ(Utf8::FromUtf16(std::u16string{u'x', char16_t{0xD800}, u'y', char16_t{0xDC00}}),
+            "x\xEF\xBF\xBDy\xEF\xBF\xBD");
+}

@@ -125,4 +125,40 @@ std::size_t OffsetOfCharacter(std::string_view Text, std::size_t Index) {
   return At;
 }
 
+std::u16string ToUtf16(std::string_view Text, TBadBytes Policy) {
+  std::u16string Result;
+  Result.reserve(Text.size());
+  std::size_t At = 0;
+  while (At < Text.size()) {
+    const std::optional<char32_t> Code = Decode(Text, At, Policy);
+    if (!Code) break;
+    if (*Code >= 0x10000) {
+      Result.push_back(static_cast<char16_t>(0xD800 + ((*Code - 0x10000) >> 10)));
+      Result.push_back(static_cast<char16_t>(0xDC00 + ((*Code - 0x10000) & 0x3FF)));
+    } else {
+      Result.push_back(static_cast<char16_t>(*Code));
+    }
+  }
+  return Result;
+}
+
+std::string FromUtf16(std::u16string_view Text) {
+  std::string Result;
+  Result.reserve(Text.size());
+  for (std::size_t At = 0; At < Text.size(); ++At) {
+    char32_t Code = Text[At];
+    if (Code >= 0xD800 && Code < 0xE000) {
+      const bool Pair = Code < 0xDC00 && At + 1 < Text.size() && Text[At + 1] >= 0xDC00 && Text[At + 1] < 0xE000;
+      if (Pair) {
+        Code = 0x10000 + ((Code - 0xD800) << 10) + (Text[At + 1] - 0xDC00);
+        ++At;
+      } else {
+        Code = ReplacementCharacter;
+      }
+    }
+    Append(Result, Code);
+  }
+  return Result;
+}
+
 }  // namespace Utf8

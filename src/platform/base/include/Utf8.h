@@ -43,6 +43,11 @@ std::string FromCodePoints(std::u32string_view Codes);
 // Text rewritten as well-formed UTF-8, its bad bytes dealt with by Policy.
 std::string Sanitize(std::string_view Text, TBadBytes Policy);
 
+// UTF-16, as the Windows API speaks it. Bad bytes are dealt with by Policy; a lone surrogate in
+// UTF-16 reads as U+FFFD.
+std::u16string ToUtf16(std::string_view Text, TBadBytes Policy);
+std::string FromUtf16(std::u16string_view Text);
+
 // Counting and stepping by characters without reading them: a character is a byte that is not
 // a continuation byte together with the continuation bytes after it. Meant for text known to be
 // well-formed (an input method's); on other text a stray continuation byte goes with the

@@ -1,0 +1,8 @@
+// How the embedded files are laid out in a PE/COFF object (Windows): read-only data; an
+// executable exports nothing, so there is nothing to hide.
+#pragma once
+
+#define BRIKKON_INCBIN_BEGIN ".section .rdata,\"dr\"\n"
+#define BRIKKON_INCBIN_END ".text\n"
+#define BRIKKON_INCBIN_HIDE(Symbol) ""
+#define BRIKKON_INCBIN_VISIBILITY
