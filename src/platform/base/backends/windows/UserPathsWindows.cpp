@@ -11,12 +11,12 @@
 std::string UserConfigFolder() {
   PWSTR Path = nullptr;
   const HRESULT Result = SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &Path);
-  std::string Folder;
+  std::string Config;
   if (SUCCEEDED(Result) && Path != nullptr) {
-    Folder = Utf8::FromUtf16(reinterpret_cast<const char16_t*>(Path));
+    Config = Utf8::FromUtf16(reinterpret_cast<const char16_t*>(Path));
   }
   CoTaskMemFree(Path);
-  if (Folder.empty()) throw Exception("Cannot find the application data folder for the settings");
-  while (!Folder.empty() && (Folder.back() == '\\' || Folder.back() == '/')) Folder.pop_back();
-  return Folder;
+  if (Config.empty()) throw Exception("Cannot find the application data folder for the settings");
+  while (!Config.empty() && (Config.back() == '\\' || Config.back() == '/')) Config.pop_back();
+  return Config;
 }
