@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "TextLibraryLoading.h"
 #include "detail/FontFiles.h"
 
 namespace detail {
@@ -43,24 +44,11 @@ struct TFontconfig {
   decltype(&::FcFontMatch) FcFontMatch = nullptr;
 };
 
-template <typename TFunction>
-bool Bind(void* Library, const char* Name, TFunction& Slot) {
-  void* Symbol = dlsym(Library, Name);
-  if (Symbol == nullptr) return false;
-  Slot = reinterpret_cast<TFunction>(Symbol);
-  return true;
-}
-
-#define BRIKKON_BIND(Name) Bind(Library, #Name, Result.Name)
+#define BRIKKON_BIND(Name) BindFunction(Library, #Name, Result.Name)
 
 bool Load(TFontconfig& Result) {
-  void* Library = dlopen(FontconfigSoname, RTLD_NOW | RTLD_LOCAL);
-  if (Library == nullptr) {
-    const char* Why = dlerror();
-    std::fprintf(stderr, "Brikkon: cannot load %s (%s); text is left out\n", FontconfigSoname,
-                 Why != nullptr ? Why : "?");
-    return false;
-  }
+  void* Library = OpenTextLibrary(FontconfigSoname);
+  if (Library == nullptr) return false;
   const bool Complete =
       BRIKKON_BIND(FcInit) && BRIKKON_BIND(FcFini) && BRIKKON_BIND(FcPatternCreate) && BRIKKON_BIND(FcPatternDestroy) &&
       BRIKKON_BIND(FcPatternAddString) && BRIKKON_BIND(FcPatternAddInteger) && BRIKKON_BIND(FcPatternAddBool) &&

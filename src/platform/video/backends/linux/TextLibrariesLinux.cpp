@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "TextLibraryLoading.h"
+
 namespace detail {
 namespace {
 
@@ -12,27 +14,10 @@ namespace {
 // differ in these functions' signatures, so it is not looked for.
 constexpr const char* TtfSoname = "libSDL2_ttf-2.0.so.0";
 
-template <typename TFunction>
-bool Bind(void* Library, const char* Name, TFunction& Slot) {
-  void* Symbol = dlsym(Library, Name);
-  if (Symbol == nullptr) return false;
-  Slot = reinterpret_cast<TFunction>(Symbol);
-  return true;
-}
-
-void* Open(const char* Soname) {
-  void* Library = dlopen(Soname, RTLD_NOW | RTLD_LOCAL);
-  if (Library == nullptr) {
-    const char* Why = dlerror();
-    std::fprintf(stderr, "Brikkon: cannot load %s (%s); text is left out\n", Soname, Why != nullptr ? Why : "?");
-  }
-  return Library;
-}
-
-#define BRIKKON_BIND(Library, Name) Bind(Library, #Name, Result.Name)
+#define BRIKKON_BIND(Library, Name) BindFunction(Library, #Name, Result.Name)
 
 bool Load(TTextLibraries& Result) {
-  void* Ttf = Open(TtfSoname);
+  void* Ttf = OpenTextLibrary(TtfSoname);
   if (Ttf == nullptr) return false;
   const bool Complete = BRIKKON_BIND(Ttf, TTF_Init) && BRIKKON_BIND(Ttf, TTF_WasInit) && BRIKKON_BIND(Ttf, TTF_Quit) &&
                         BRIKKON_BIND(Ttf, TTF_OpenFontIndexRW) && BRIKKON_BIND(Ttf, TTF_CloseFont) &&
