@@ -10,7 +10,6 @@
 #include "Controller.h"
 #include "ExtCtrls.h"
 #include "Keys.h"
-#include "RedrawSet.h"
 
 namespace {
 // Typed in order during play, these six letters add ten points.

@@ -20,7 +20,6 @@
 
 #include "BrikkonHighScore.h"
 #include "StoreLockWaiter.h"
-#include "store/backends/linux/RegFileIo.h"
 #include "store/backends/linux/RegFileSys.h"
 #include "RegIniFile.h"
 #include "RegStoreError.h"

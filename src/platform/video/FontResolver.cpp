@@ -3,7 +3,6 @@
 #include "detail/FontResolver.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
