@@ -11,7 +11,11 @@ if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*/)?\.\./' src;
   echo "style: an include climbs out of its folder (../); include public headers by name" >&2
   exit 1
 fi
-mapfile -d '' -t sources < <(scripts/source-files.sh 'src/*.cpp')
+# The files this build compiles: another system's backends are checked by that system's build.
+sources=()
+while IFS= read -r -d '' f; do
+  grep -qF "/$f\"" build/compile_commands.json && sources+=("$f")
+done < <(scripts/source-files.sh 'src/*.cpp')
 if ! out=$(clang-tidy -p build --quiet "${sources[@]}" 2>&1); then
   grep -v "warnings generated" <<<"$out"
   exit 1
