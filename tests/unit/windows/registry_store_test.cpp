@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +53,8 @@ TRun RunTool(const std::string& CommandLine) {
   Startup.hStdError = WriteEnd;
   PROCESS_INFORMATION Process{};
   std::wstring Line = Wide(CommandLine);
-  const BOOL Started =
-      CreateProcessW(nullptr, Line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &Startup, &Process);
+  const BOOL Started = CreateProcessW(nullptr, Line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                      &Startup, &Process);
   CloseHandle(WriteEnd);
   if (!Started) {
     CloseHandle(ReadEnd);
@@ -71,34 +73,96 @@ TRun RunTool(const std::string& CommandLine) {
 }
 
 std::string Quoted(const std::string& Text) { return '"' + Text + '"'; }
-std::string HkcuPath(const std::string& Key, const std::string& Section) {
-  return "HKCU\\" + Key + (Section.empty() ? "" : "\\" + Section);
+std::string HkcuPath(const std::string& Key) { return "HKCU\\" + Key; }
+
+void RegRemoveKey(const std::string& Key) { RunTool("reg.exe delete " + Quoted(HkcuPath(Key)) + " /f"); }
+
+// A value as the registry's own export format writes it, so that one reg import prepares a test.
+struct TValue {
+  std::string Section;  // "" for the key itself
+  std::string Name;
+  std::string Data;  // what follows the '=' of its line
+};
+
+std::string Sz(const std::string& Text) { return Quoted(Text); }
+std::string Dword(std::uint32_t Value) { return Format("dword:%08x", Value); }
+// A string as the bytes of another type (hex(2) = REG_EXPAND_SZ, hex(7) = REG_MULTI_SZ, ...).
+std::string HexText(int Type, const std::string& Text) {
+  std::string Out = Format("hex(%x):", Type);
+  for (const char16_t Unit : Utf8::ToUtf16(Text, Utf8::TBadBytes::Replace) + u'\0')
+    Out += Format("%02x,%02x,", Unit & 0xFFu, Unit >> 8);
+  Out.pop_back();
+  return Out;
 }
 
-void RegAdd(const std::string& Key, const std::string& Section, const std::string& Name, const std::string& Type,
-            const std::string& Data) {
-  const TRun Done = RunTool("reg.exe add " + Quoted(HkcuPath(Key, Section)) + " /v " + Quoted(Name) + " /t " + Type +
-                        " /d " + Quoted(Data) + " /f");
-  ASSERT_EQ(Done.ExitCode, 0u) << Done.Output;
+std::string TempFile(const std::string& Name);
+
+void WriteUtf16File(const std::string& Path, const std::string& Text) {
+  std::u16string Units = u"\xFEFF" + Utf8::ToUtf16(Text, Utf8::TBadBytes::Replace);
+  std::string Bytes;
+  for (const char16_t Unit : Units) {
+    Bytes.push_back(static_cast<char>(Unit & 0xFFu));
+    Bytes.push_back(static_cast<char>(Unit >> 8));
+  }
+  std::ofstream(std::filesystem::path(Wide(Path)), std::ios::binary) << Bytes;
 }
 
-void RegRemoveKey(const std::string& Key) { RunTool("reg.exe delete " + Quoted(HkcuPath(Key, "")) + " /f"); }
-
-bool RegKeyExists(const std::string& Key, const std::string& Section) {
-  return RunTool("reg.exe query " + Quoted(HkcuPath(Key, Section))).ExitCode == 0;
+void RegPut(const std::string& Key, const std::vector<TValue>& Values) {
+  std::string Text = "Windows Registry Editor Version 5.00\r\n";
+  std::string Section = "?";
+  for (const TValue& Value : Values) {
+    if (Value.Section != Section) {
+      Section = Value.Section;
+      Text += "\r\n[HKEY_CURRENT_USER\\" + Key + (Section.empty() ? "" : "\\" + Section) + "]\r\n";
+    }
+    Text += Quoted(Value.Name) + "=" + Value.Data + "\r\n";
+  }
+  const std::string File = TempFile("brikkon-registry-test-put.reg");
+  WriteUtf16File(File, Text);
+  const TRun Done = RunTool("reg.exe import " + Quoted(File));
+  DeleteFileW(Wide(File).c_str());
+  ASSERT_EQ(Done.ExitCode, 0u) << Done.Output << Text;
 }
 
-// "TYPE data" as reg query prints the value, or "" when it is not there.
-std::string RegQuery(const std::string& Key, const std::string& Section, const std::string& Name) {
-  const TRun Done = RunTool("reg.exe query " + Quoted(HkcuPath(Key, Section)) + " /v " + Quoted(Name));
-  if (Done.ExitCode != 0) return "";
-  const std::string Prefix = "    " + Name + "    ";
-  const std::size_t At = Done.Output.find(Prefix);
-  if (At == std::string::npos) return "?" + Done.Output;
-  std::string Line = Done.Output.substr(At + Prefix.size());
-  Line = Line.substr(0, Line.find_first_of("\r\n"));
-  const std::size_t Gap = Line.find("    ");
-  return Gap == std::string::npos ? Line : Line.substr(0, Gap) + ' ' + Line.substr(Gap + 4);
+// The key as reg query /s prints it: each value as "TYPE data" by "Section\\Name" ("Name" in the
+// key itself), and the subkeys.
+struct TKeyDump {
+  bool Exists = false;
+  std::set<std::string> Subkeys;
+  std::map<std::string, std::string> Values;
+  std::string operator[](const std::string& Path) const {
+    const auto Found = Values.find(Path);
+    return Found == Values.end() ? "" : Found->second;
+  }
+};
+
+TKeyDump RegQuery(const std::string& Key) {
+  const TRun Done = RunTool("reg.exe query " + Quoted(HkcuPath(Key)) + " /s");
+  TKeyDump Dump;
+  Dump.Exists = Done.ExitCode == 0;
+  const std::string Top = "HKEY_CURRENT_USER\\" + Key;
+  std::string Section;
+  std::size_t At = 0;
+  while (At < Done.Output.size()) {
+    std::size_t End = Done.Output.find_first_of("\r\n", At);
+    if (End == std::string::npos) End = Done.Output.size();
+    const std::string Line = Done.Output.substr(At, End - At);
+    At = End + 1;
+    if (Line.starts_with(Top)) {
+      Section = Line.size() > Top.size() ? Line.substr(Top.size() + 1) : "";
+      if (!Section.empty()) Dump.Subkeys.insert(Section);
+    } else if (Line.starts_with("    ")) {
+      const std::size_t NameEnd = Line.find("    ", 4);
+      const std::size_t TypeEnd = Line.find("    ", NameEnd + 4);
+      if (NameEnd == std::string::npos) continue;
+      const std::string Name = Line.substr(4, NameEnd - 4);
+      std::string Value =
+          Line.substr(NameEnd + 4, TypeEnd == std::string::npos ? std::string::npos : TypeEnd - NameEnd - 4);
+      if (TypeEnd != std::string::npos) Value += ' ' + Line.substr(TypeEnd + 4);
+      Dump.Values[Section.empty() ? Name : Section + "\\" + Name] = Value;
+    }
+  }
+  return Dump;
 }
 
 std::string TempFile(const std::string& Name) {
@@ -115,7 +179,7 @@ std::string ReadBytes(const std::string& Path) {
 // The key as reg export writes it (UTF-16LE), as UTF-8.
 std::string RegExport(const std::string& Key) {
   const std::string File = TempFile("brikkon-registry-test.reg");
-  const TRun Done = RunTool("reg.exe export " + Quoted(HkcuPath(Key, "")) + " " + Quoted(File) + " /y");
+  const TRun Done = RunTool("reg.exe export " + Quoted(HkcuPath(Key)) + " " + Quoted(File) + " /y");
   if (Done.ExitCode != 0) return "";
   std::string Bytes = ReadBytes(File);
   DeleteFileW(Wide(File).c_str());
@@ -149,13 +213,13 @@ class TRegistryStoreTest : public ::testing::Test {
 // ---- Reading what is there ------------------------------------------------------------------------
 
 TEST_F(TRegistryStoreTest, StringsAlreadyThereAreReadInPlace) {
-  RegAdd(TestKey, "", "Version", "REG_SZ", "3");
-  RegAdd(TestKey, "HighScore", "Count", "REG_SZ", " 2 ");
-  RegAdd(TestKey, "HighScore", "Name1", "REG_SZ", "Ann Lee");
-  RegAdd(TestKey, "HighScore", "Score1", "REG_SZ", "900");
-  RegAdd(TestKey, "HighScore", "Empty", "REG_SZ", "");
-  RegAdd(TestKey, "Options", "Path", "REG_EXPAND_SZ", "%TEMP%\\x");
-  RegAdd(TestKey, "Options", "Sound", "REG_SZ", "0");
+  RegPut(TestKey, {{"", "Version", Sz("3")},
+                   {"HighScore", "Count", Sz(" 2 ")},
+                   {"HighScore", "Name1", Sz("Ann Lee")},
+                   {"HighScore", "Score1", Sz("900")},
+                   {"HighScore", "Empty", Sz("")},
+                   {"Options", "Path", HexText(2, "%TEMP%\\x")},  // REG_EXPAND_SZ
+                   {"Options", "Sound", Sz("0")}});
 
   TRegIniFile Reg(TestKey);
   EXPECT_EQ(Reg.ReadString("", "Version", "-"), "3");
@@ -163,38 +227,34 @@ TEST_F(TRegistryStoreTest, StringsAlreadyThereAreReadInPlace) {
   EXPECT_EQ(Reg.ReadString("highscore", "NAME1", "-"), "Ann Lee");  // names compare without case
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Score1", 0), 900);
   EXPECT_EQ(Reg.ReadString("HighScore", "Empty", "-"), "");
-  EXPECT_EQ(Reg.ReadString("Options", "Path", "-"), "%TEMP%\\x");  // read as it is stored, not expanded
+  EXPECT_EQ(Reg.ReadString("Options", "Path", "-"), "%TEMP%\\x");  // as stored, not expanded
   EXPECT_FALSE(Reg.ReadBool("Options", "Sound", true));
   EXPECT_TRUE(Reg.ValueExists("HighScore", "Empty"));
 }
 
 TEST_F(TRegistryStoreTest, AValueOfAnotherTypeIsInvalidData) {
-  struct TCase {
-    const char* Name;
-    const char* Type;
-    const char* Data;
+  const std::vector<TValue> Values = {
+      {"HighScore", "Count", Dword(2)},
+      {"HighScore", "Blob", "hex:00,ff"},
+      {"HighScore", "List", HexText(7, std::string("a\0b", 3))},  // REG_MULTI_SZ
+      {"HighScore", "Big", "hex(b):07,00,00,00,00,00,00,00"},     // REG_QWORD
   };
-  const TCase Cases[] = {
-      {"Count", "REG_DWORD", "2"},
-      {"Blob", "REG_BINARY", "00ff"},
-      {"List", "REG_MULTI_SZ", "a\\0b"},
-      {"Big", "REG_QWORD", "7"},
-  };
-  for (const TCase& Case : Cases) RegAdd(TestKey, "HighScore", Case.Name, Case.Type, Case.Data);
+  RegPut(TestKey, Values);
+  ASSERT_EQ(RegQuery(TestKey)["HighScore\\Count"], "REG_DWORD 0x2");
 
   TRegIniFile Reg(TestKey);
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Type);
-    const std::string Expected = Format("Invalid data type for '%s'", Case.Name);
-    EXPECT_EQ(RaisedBy([&] { Reg.ReadString("HighScore", Case.Name, ""); }), Expected);
-    EXPECT_EQ(RaisedBy([&] { Reg.ReadInteger("HighScore", Case.Name, 0); }), Expected);
-    EXPECT_EQ(RaisedBy([&] { Reg.ReadBool("HighScore", Case.Name, false); }), Expected);
-    EXPECT_TRUE(Reg.ValueExists("HighScore", Case.Name));
+  for (const TValue& Value : Values) {
+    SCOPED_TRACE(Value.Data);
+    const std::string Expected = Format("Invalid data type for '%s'", Value.Name.c_str());
+    EXPECT_EQ(RaisedBy([&] { Reg.ReadString("HighScore", Value.Name, ""); }), Expected);
+    EXPECT_EQ(RaisedBy([&] { Reg.ReadInteger("HighScore", Value.Name, 0); }), Expected);
+    EXPECT_EQ(RaisedBy([&] { Reg.ReadBool("HighScore", Value.Name, false); }), Expected);
+    EXPECT_TRUE(Reg.ValueExists("HighScore", Value.Name));
   }
 }
 
 TEST_F(TRegistryStoreTest, AMissingKeySubkeyOrValueReadsTheDefault) {
-  ASSERT_FALSE(RegKeyExists(TestKey, ""));
+  ASSERT_FALSE(RegQuery(TestKey).Exists);
   {
     TRegIniFile Reg(TestKey);
     EXPECT_EQ(Reg.ReadString("HighScore", "Name1", "none"), "none");
@@ -203,10 +263,12 @@ TEST_F(TRegistryStoreTest, AMissingKeySubkeyOrValueReadsTheDefault) {
     EXPECT_FALSE(Reg.ValueExists("", "Count"));
   }
   // Opened with full access, which creates the key itself; a session that only read adds nothing to it.
-  EXPECT_TRUE(RegKeyExists(TestKey, ""));
-  EXPECT_FALSE(RegKeyExists(TestKey, "HighScore"));
+  const TKeyDump Created = RegQuery(TestKey);
+  EXPECT_TRUE(Created.Exists);
+  EXPECT_TRUE(Created.Subkeys.empty());
+  EXPECT_TRUE(Created.Values.empty());
 
-  RegAdd(TestKey, "HighScore", "Name1", "REG_SZ", "Ann");
+  RegPut(TestKey, {{"HighScore", "Name1", Sz("Ann")}});
   TRegIniFile Reg(TestKey);
   EXPECT_EQ(Reg.ReadString("HighScore", "Name2", "none"), "none");
   EXPECT_EQ(Reg.ReadString("Options", "Name1", "none"), "none");
@@ -216,8 +278,7 @@ TEST_F(TRegistryStoreTest, AMissingKeySubkeyOrValueReadsTheDefault) {
 // ---- Writing -----------------------------------------------------------------------------------
 
 TEST_F(TRegistryStoreTest, WritesAreStringsCommittedTogetherAndSeenByTheirSession) {
-  RegAdd(TestKey, "HighScore", "Count", "REG_DWORD", "9");
-  RegAdd(TestKey, "HighScore", "Name", "REG_SZ", "Old");
+  RegPut(TestKey, {{"HighScore", "Count", Dword(9)}, {"HighScore", "Name", Sz("Old")}});
   TRegIniFile Reg(TestKey);
   Reg.WriteInteger("HighScore", "Count", 3);
   Reg.WriteString("HighScore", "Name1", "Ann");
@@ -229,55 +290,62 @@ TEST_F(TRegistryStoreTest, WritesAreStringsCommittedTogetherAndSeenByTheirSessio
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", 0), 3);
   EXPECT_EQ(Reg.ReadString("highscore", "name1", "-"), "Ann");
   EXPECT_FALSE(Reg.ValueExists("HighScore", "Name"));
-  EXPECT_EQ(RegQuery(TestKey, "HighScore", "Count"), "REG_DWORD 0x9");
-  EXPECT_EQ(RegQuery(TestKey, "HighScore", "Name1"), "");
-  EXPECT_EQ(RegQuery(TestKey, "HighScore", "Name"), "REG_SZ Old");
+  const TKeyDump Before = RegQuery(TestKey);
+  EXPECT_EQ(Before["HighScore\\Count"], "REG_DWORD 0x9");
+  EXPECT_EQ(Before["HighScore\\Name1"], "");
+  EXPECT_EQ(Before["HighScore\\Name"], "REG_SZ Old");
 
   Reg.Close();
-  EXPECT_EQ(RegQuery(TestKey, "HighScore", "Count"), "REG_SZ 3");
-  EXPECT_EQ(RegQuery(TestKey, "HighScore", "Name1"), "REG_SZ Ann");
-  EXPECT_EQ(RegQuery(TestKey, "Options", "Sound"), "REG_SZ 0");
-  EXPECT_EQ(RegQuery(TestKey, "", "Version"), "REG_SZ 2");
-  EXPECT_EQ(RegQuery(TestKey, "HighScore", "Name"), "");
+  const TKeyDump After = RegQuery(TestKey);
+  EXPECT_EQ(After["HighScore\\Count"], "REG_SZ 3");
+  EXPECT_EQ(After["HighScore\\Name1"], "REG_SZ Ann");
+  EXPECT_EQ(After["Options\\Sound"], "REG_SZ 0");
+  EXPECT_EQ(After["Version"], "REG_SZ 2");
+  EXPECT_EQ(After["HighScore\\Name"], "");
 }
 
 TEST_F(TRegistryStoreTest, DeletingAnAbsentValueIsNoError) {
-  RegAdd(TestKey, "HighScore", "Count", "REG_SZ", "1");
+  RegPut(TestKey, {{"HighScore", "Count", Sz("1")}});
   TRegIniFile Reg(TestKey);
-  Reg.DeleteKey("HighScore", "Name");   // in a subkey that is there
-  Reg.DeleteKey("Options", "Sound");    // in one that is not
-  Reg.DeleteKey("", "Nothing");         // in the key itself
-  Reg.WriteString("Later", "X", "1");   // written, then deleted again in the same session
+  Reg.DeleteKey("HighScore", "Name");  // in a subkey that is there
+  Reg.DeleteKey("Options", "Sound");   // in one that is not
+  Reg.DeleteKey("", "Nothing");        // in the key itself
+  Reg.WriteString("Later", "X", "1");  // written, then deleted again in the same session
   Reg.DeleteKey("Later", "X");
   EXPECT_NO_THROW(Reg.Close());
-  EXPECT_FALSE(RegKeyExists(TestKey, "Options"));
-  EXPECT_EQ(RegQuery(TestKey, "HighScore", "Count"), "REG_SZ 1");
+  const TKeyDump After = RegQuery(TestKey);
+  EXPECT_EQ(After.Subkeys, std::set<std::string>{"HighScore"});
+  EXPECT_EQ(After["HighScore\\Count"], "REG_SZ 1");
 }
 
 TEST_F(TRegistryStoreTest, NamesInAnyScriptAndWithLineBreaksRoundTrip) {
   const std::vector<std::string> Names = {
-      "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7",                  // Greek
-      "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x8D",                      // Chinese
-      "\xD0\x90\xD0\xBD\xD1\x8F \xF0\x9F\x8E\xAE",                 // Cyrillic and a character beyond 16 bits
-      "Ann\r\nLee",                                                // line breaks
-      "two\nlines\tand a tab",                                     //
+      "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7",                   // Greek
+      "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x8D",                       // Chinese
+      "\xD0\x90\xD0\xBD\xD1\x8F \xF0\x9F\x8E\xAE",                  // Cyrillic, and a character beyond 16 bits
+      "Ann\r\nLee",                                                 // line breaks
+      "two\nlines\tand a tab",                                      //
       std::string("stray \xFF\xFE bytes and a lone \xED\xA0\x80"),  // not UTF-8 at all
   };
   {
     TRegIniFile Reg(TestKey);
-    for (std::size_t I = 0; I < Names.size(); ++I) Reg.WriteString("HighScore", Format("Name%d", int(I + 1)), Names[I]);
+    for (std::size_t I = 0; I < Names.size(); ++I)
+      Reg.WriteString("HighScore", Format("Name%d", static_cast<int>(I + 1)), Names[I]);
     Reg.Close();
   }
   TRegIniFile Reg(TestKey);
   for (std::size_t I = 0; I < Names.size(); ++I)
-    EXPECT_EQ(Reg.ReadString("HighScore", Format("Name%d", int(I + 1)), "-"), Names[I]) << I;
-  for (std::size_t I = 0; I < 3; ++I) EXPECT_EQ(RegQuery(TestKey, "HighScore", Format("Name%d", int(I + 1))).substr(0, 7), "REG_SZ ");
+    EXPECT_EQ(Reg.ReadString("HighScore", Format("Name%d", static_cast<int>(I + 1)), "-"), Names[I]) << I;
 
-  // As the system holds them: the same characters, not their bytes.
+  // As the system holds them: the same characters, not their bytes (the export writes line breaks
+  // escaped, as \r and \n).
   const std::string Exported = RegExport(TestKey);
-  for (std::size_t I = 0; I < 3; ++I)
-    EXPECT_NE(Exported.find(Format("\"Name%d\"=\"%s\"", int(I + 1), Names[I].c_str())), std::string::npos)
+  for (std::size_t I = 0; I < 5; ++I) {
+    std::string Escaped;
+    for (const char C : Names[I]) Escaped += C == '\r' ? "\\r" : C == '\n' ? "\\n" : std::string(1, C);
+    EXPECT_NE(Exported.find(Format("\"Name%d\"=\"%s\"", static_cast<int>(I + 1), Escaped.c_str())), std::string::npos)
         << Exported;
+  }
 }
 
 // ---- A key the player may not write ------------------------------------------------------------
@@ -321,8 +389,7 @@ class TDeniedKeyTest : public TRegistryStoreTest {
  protected:
   void SetUp() override {
     TRegistryStoreTest::SetUp();
-    RegAdd(TestKey, "HighScore", "Count", "REG_SZ", "1");
-    RegAdd(TestKey, "", "Keep", "REG_SZ", "1");
+    RegPut(TestKey, {{"", "Keep", Sz("1")}, {"HighScore", "Count", Sz("1")}});
     ASSERT_EQ(SetWriteDenied(TestKey, true), ERROR_SUCCESS);
     HKEY Probe = nullptr;
     const LONG Result = RegOpenKeyExW(HKEY_CURRENT_USER, Wide(TestKey).c_str(), 0, KEY_SET_VALUE, &Probe);
@@ -358,14 +425,16 @@ TEST_F(TDeniedKeyTest, ReadsWorkAndACommitFailsWithTheKeyAndTheReasonKeepingTheC
     // Still pending: the session reads them, and nothing reached the registry.
     EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", 0), 2);
     EXPECT_FALSE(Reg.ValueExists("", "Keep"));
-    EXPECT_EQ(RegQuery(TestKey, "HighScore", "Count"), "REG_SZ 1");
-    EXPECT_EQ(RegQuery(TestKey, "", "Keep"), "REG_SZ 1");
+    const TKeyDump Stored = RegQuery(TestKey);
+    EXPECT_EQ(Stored["HighScore\\Count"], "REG_SZ 1");
+    EXPECT_EQ(Stored["Keep"], "REG_SZ 1");
   }
   // Once the key may be written, the same session stores them.
   ASSERT_EQ(SetWriteDenied(TestKey, false), ERROR_SUCCESS);
   Reg.Close();
-  EXPECT_EQ(RegQuery(TestKey, "HighScore", "Count"), "REG_SZ 2");
-  EXPECT_EQ(RegQuery(TestKey, "", "Keep"), "");
+  const TKeyDump Stored = RegQuery(TestKey);
+  EXPECT_EQ(Stored["HighScore\\Count"], "REG_SZ 2");
+  EXPECT_EQ(Stored["Keep"], "");
 }
 
 TEST_F(TDeniedKeyTest, ASessionThatChangesNothingCommits) {
@@ -385,8 +454,8 @@ class TGameKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Saved = TempFile("brikkon-registry-test-saved.reg");
-    HadKey = RegKeyExists(GameKey, "") &&
-             RunTool("reg.exe export " + Quoted(HkcuPath(GameKey, "")) + " " + Quoted(Saved) + " /y").ExitCode == 0;
+    HadKey = RegQuery(GameKey).Exists &&
+             RunTool("reg.exe export " + Quoted(HkcuPath(GameKey)) + " " + Quoted(Saved) + " /y").ExitCode == 0;
     RegRemoveKey(GameKey);
   }
   void TearDown() override {
@@ -399,11 +468,11 @@ class TGameKeyTest : public ::testing::Test {
 };
 
 TEST_F(TGameKeyTest, ATableAlreadyInTheRegistryIsTheTable) {
-  RegAdd(GameKey, "HighScore", "Count", "REG_SZ", "2");
-  RegAdd(GameKey, "HighScore", "Name1", "REG_SZ", "Ann");
-  RegAdd(GameKey, "HighScore", "Score1", "REG_SZ", "900");
-  RegAdd(GameKey, "HighScore", "Name2", "REG_SZ", "Bob");
-  RegAdd(GameKey, "HighScore", "Score2", "REG_SZ", "400");
+  RegPut(GameKey, {{"HighScore", "Count", Sz("2")},
+                   {"HighScore", "Name1", Sz("Ann")},
+                   {"HighScore", "Score1", Sz("900")},
+                   {"HighScore", "Name2", Sz("Bob")},
+                   {"HighScore", "Score2", Sz("400")}});
   {
     TBrikkonHighScore Table;
     EXPECT_EQ(Table.Count, 2);
@@ -412,16 +481,17 @@ TEST_F(TGameKeyTest, ATableAlreadyInTheRegistryIsTheTable) {
     EXPECT_FALSE(Table.Modified);
     Table.Add(500, "Cy");
   }
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Count"), "REG_SZ 3");
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Name2"), "REG_SZ Cy");
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Score2"), "REG_SZ 500");
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Name3"), "REG_SZ Bob");
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Score3"), "REG_SZ 400");
+  const TKeyDump Stored = RegQuery(GameKey);
+  EXPECT_EQ(Stored["HighScore\\Count"], "REG_SZ 3");
+  EXPECT_EQ(Stored["HighScore\\Name1"], "REG_SZ Ann");
+  EXPECT_EQ(Stored["HighScore\\Name2"], "REG_SZ Cy");
+  EXPECT_EQ(Stored["HighScore\\Score2"], "REG_SZ 500");
+  EXPECT_EQ(Stored["HighScore\\Name3"], "REG_SZ Bob");
+  EXPECT_EQ(Stored["HighScore\\Score3"], "REG_SZ 400");
 }
 
 TEST_F(TGameKeyTest, AnOlderSingleEntryIsTakenOverAndStoredInTheCurrentLayout) {
-  RegAdd(GameKey, "HighScore", "Name", "REG_SZ", "Ann");
-  RegAdd(GameKey, "HighScore", "Score", "REG_SZ", "500");
+  RegPut(GameKey, {{"HighScore", "Name", Sz("Ann")}, {"HighScore", "Score", Sz("500")}});
   {
     TBrikkonHighScore Table;
     EXPECT_EQ(Table.Count, 1);
@@ -429,11 +499,12 @@ TEST_F(TGameKeyTest, AnOlderSingleEntryIsTakenOverAndStoredInTheCurrentLayout) {
     EXPECT_EQ(Table.GetScore(1), 500);
     EXPECT_FALSE(Table.Unsaved());  // migrated at once
   }
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Count"), "REG_SZ 1");
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Name1"), "REG_SZ Ann");
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Score1"), "REG_SZ 500");
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Name"), "");
-  EXPECT_EQ(RegQuery(GameKey, "HighScore", "Score"), "");
+  const TKeyDump Stored = RegQuery(GameKey);
+  EXPECT_EQ(Stored["HighScore\\Count"], "REG_SZ 1");
+  EXPECT_EQ(Stored["HighScore\\Name1"], "REG_SZ Ann");
+  EXPECT_EQ(Stored["HighScore\\Score1"], "REG_SZ 500");
+  EXPECT_EQ(Stored["HighScore\\Name"], "");
+  EXPECT_EQ(Stored["HighScore\\Score"], "");
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ std::wstring Wide(std::string_view Text) {
 // The system's own wording of an error, without the line break it ends with.
 std::string SystemReason(LONG Code) {
   wchar_t* Buffer = nullptr;
-  const DWORD Length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(Code), 0, reinterpret_cast<wchar_t*>(&Buffer), 0, nullptr);
+  const DWORD Length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, static_cast<DWORD>(Code), 0, reinterpret_cast<wchar_t*>(&Buffer), 0, nullptr);
   std::string Reason;
   if (Length != 0 && Buffer != nullptr) {
     Reason = Utf8::FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(Buffer), Length));
@@ -54,8 +54,8 @@ std::string SystemReason(LONG Code) {
 }
 
 [[noreturn]] void Fail(const char* What, const std::string& Path, LONG Code) {
-  throw EStoreError(Format("Cannot %s the settings key '%s': %s", What, Path.c_str(), SystemReason(Code).c_str()),
-                    Path, static_cast<int>(Code));
+  throw EStoreError(Format("Cannot %s the settings key '%s': %s", What, Path.c_str(), SystemReason(Code).c_str()), Path,
+                    static_cast<int>(Code));
 }
 
 class THandle {
