@@ -34,28 +34,49 @@ fs::path PathOf(const std::string& Utf8Path) {
   return fs::path(std::wstring(Units.begin(), Units.end()));
 }
 
-// Wine's fallback names only the Noto CJK families for Chinese, Japanese and Korean: under Wine
-// they are mapped to the CJK font the tests install, as a player without Noto would map them.
-// Wine reads the mapping when the process first lists its fonts, so this runs before any finder.
-void MapCjkFamiliesUnderWine() {
+// Under Wine, fonts a Windows has are stood in for by the host's: Wine's DirectWrite lists neither
+// Wine's own interface fonts (they sit outside the fonts folder it reads) nor, for Chinese,
+// Japanese and Korean, any family but the Noto CJK ones its fallback names. Wine reads these
+// replacements when a process first lists its fonts, so this runs before any finder is opened.
+void StandInForWindowsFontsUnderWine() {
   if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) return;
   HKEY Key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr, 0, KEY_ALL_ACCESS,
                       nullptr, &Key, nullptr) != ERROR_SUCCESS)
     return;
-  constexpr wchar_t Installed[] = L"WenQuanYi Micro Hei";
+  const auto Map = [Key](const wchar_t* Family, const std::wstring& Installed) {
+    RegSetValueExW(Key, Family, 0, REG_SZ, reinterpret_cast<const BYTE*>(Installed.c_str()),
+                   static_cast<DWORD>((Installed.size() + 1) * sizeof(wchar_t)));
+  };
+  // The tests install DejaVu Sans and WenQuanYi Micro Hei.
+  Map(L"Microsoft Sans Serif", L"DejaVu Sans");
   for (const wchar_t* Family : {L"Noto Sans CJK SC", L"Noto Sans CJK TC", L"Noto Sans CJK JP", L"Noto Sans CJK KR"})
-    RegSetValueExW(Key, Family, 0, REG_SZ, reinterpret_cast<const BYTE*>(Installed), sizeof(Installed));
+    Map(Family, L"WenQuanYi Micro Hei");
   RegCloseKey(Key);
+}
+
+// Wine's own "MS Sans Serif" is a TrueType file of bitmaps only, which the text library cannot
+// scale. Listed among the system's fonts, it is what the game's typeface finds first.
+constexpr const wchar_t* BitmapFontValue = L"MS Sans Serif (TrueType)";
+constexpr const wchar_t* SystemFontsKey = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+
+void ListWineBitmapSansSerif(bool Listed) {
+  constexpr const wchar_t* File = L"Z:\\usr\\share\\wine\\fonts\\ms_sans_serif.ttf";
+  if (GetFileAttributesW(File) == INVALID_FILE_ATTRIBUTES) return;
+  if (Listed)
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, SystemFontsKey, BitmapFontValue, REG_SZ, File,
+                    static_cast<DWORD>((wcslen(File) + 1) * sizeof(wchar_t)));
+  else
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, SystemFontsKey, BitmapFontValue);
 }
 
 class WindowsFonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    MapCjkFamiliesUnderWine();
-    ASSERT_EQ(TTF_Init(), 0);
+    StandInForWindowsFontsUnderWine();
+    ListWineBitmapSansSerif(true);
   }
-  static void TearDownTestSuite() { TTF_Quit(); }
+  static void TearDownTestSuite() { ListWineBitmapSansSerif(false); }
 
   void SetUp() override {
     Folder = fs::temp_directory_path() / (L"brikkon-fonts-" + std::to_wstring(GetCurrentProcessId()));
@@ -69,12 +90,13 @@ class WindowsFonts : public ::testing::Test {
   // Whether File's face opens in the text library and has a glyph of its own for Code.
   static bool Draws(const TFontFile& File, char32_t Code) {
     const TFontBytes Bytes(File.Path);
-    if (Bytes.Data() == nullptr) return false;
+    // Counted: the canvas's fonts, opened by an earlier test, stay usable.
+    if (Bytes.Data() == nullptr || TTF_Init() != 0) return false;
     TTF_Font* Font =
         TTF_OpenFontIndexRW(SDL_RWFromConstMem(Bytes.Data(), static_cast<int>(Bytes.Size())), 1, 16, File.Index);
-    if (Font == nullptr) return false;
-    const bool Has = TTF_GlyphIsProvided32(Font, static_cast<Uint32>(Code)) != 0;
-    TTF_CloseFont(Font);
+    const bool Has = Font != nullptr && TTF_GlyphIsProvided32(Font, static_cast<Uint32>(Code)) != 0;
+    if (Font != nullptr) TTF_CloseFont(Font);
+    TTF_Quit();
     return Has;
   }
 
@@ -84,7 +106,8 @@ class WindowsFonts : public ::testing::Test {
 TEST_F(WindowsFonts, TheGameTypefaceIsAnInstalledOutlineFontWithoutTheShippedOne) {
   const std::unique_ptr<TFontFinder> Finder = detail::OpenFontFinder(Folder.wstring());
   ASSERT_NE(Finder, nullptr);
-  // "MS Sans Serif" itself is a bitmap font on Windows, which the text library cannot scale.
+  // "MS Sans Serif" itself is a bitmap font, on Windows and under Wine (listed above), which the
+  // text library cannot scale: an outline font stands in for it.
   const TFontFile File = Finder->Find("MS Sans Serif", 0);
   ASSERT_FALSE(File.Path.empty());
   EXPECT_NE(PathOf(File.Path).extension(), ".fon") << File.Path;

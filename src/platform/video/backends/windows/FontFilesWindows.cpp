@@ -155,19 +155,37 @@ class TOneCharacter final : public IDWriteTextAnalysisSource {
   ULONG FReferences = 1;
 };
 
-// The local file of Font, when FreeType can draw it: an outline font in a file on disk.
-TFontFile FileOf(IDWriteFont* Font) {
-  TFontFile Result;
-  TComPtr<IDWriteFontFace> Face;
-  if (FAILED(Font->CreateFontFace(Face.Out()))) return Result;
+// Whether Face's glyphs are outlines: a TrueType file may hold only bitmaps of a few sizes (Wine
+// makes its "MS Sans Serif" so), which the text library cannot scale.
+bool HasOutlines(IDWriteFontFace* Face) {
   switch (Face->GetType()) {
     case DWRITE_FONT_FACE_TYPE_CFF:
     case DWRITE_FONT_FACE_TYPE_TRUETYPE:
     case DWRITE_FONT_FACE_TYPE_TRUETYPE_COLLECTION:
       break;
     default:
-      return Result;
+      return false;
   }
+  for (const UINT32 Tag : {DWRITE_MAKE_OPENTYPE_TAG('g', 'l', 'y', 'f'), DWRITE_MAKE_OPENTYPE_TAG('C', 'F', 'F', ' '),
+                           DWRITE_MAKE_OPENTYPE_TAG('C', 'F', 'F', '2')}) {
+    const void* Data = nullptr;
+    UINT32 Size = 0;
+    void* Context = nullptr;
+    BOOL Exists = FALSE;
+    if (SUCCEEDED(Face->TryGetFontTable(Tag, &Data, &Size, &Context, &Exists)) && Exists) {
+      Face->ReleaseFontTable(Context);
+      if (Size > 0) return true;
+    }
+  }
+  return false;
+}
+
+// The local file of Font, when FreeType can draw it: an outline font in a file on disk.
+TFontFile FileOf(IDWriteFont* Font) {
+  TFontFile Result;
+  TComPtr<IDWriteFontFace> Face;
+  if (FAILED(Font->CreateFontFace(Face.Out()))) return Result;
+  if (!HasOutlines(Face.Get())) return Result;
   UINT32 Count = 1;
   TComPtr<IDWriteFontFile> File;
   if (FAILED(Face->GetFiles(&Count, File.Out())) || !File) return Result;
