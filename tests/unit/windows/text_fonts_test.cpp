@@ -87,17 +87,22 @@ class WindowsFonts : public ::testing::Test {
     fs::remove_all(Folder, Ignored);
   }
 
-  // Whether File's face opens in the text library and has a glyph of its own for Code.
+  // Whether File's face opens in the text library, has a glyph of its own for Code and scales:
+  // bitmap strikes would keep one size whatever size is asked.
   static bool Draws(const TFontFile& File, char32_t Code) {
     const TFontBytes Bytes(File.Path);
     // Counted: the canvas's fonts, opened by an earlier test, stay usable.
     if (Bytes.Data() == nullptr || TTF_Init() != 0) return false;
     TTF_Font* Font =
-        TTF_OpenFontIndexRW(SDL_RWFromConstMem(Bytes.Data(), static_cast<int>(Bytes.Size())), 1, 16, File.Index);
-    const bool Has = Font != nullptr && TTF_GlyphIsProvided32(Font, static_cast<Uint32>(Code)) != 0;
-    if (Font != nullptr) TTF_CloseFont(Font);
+        TTF_OpenFontIndexRW(SDL_RWFromConstMem(Bytes.Data(), static_cast<int>(Bytes.Size())), 1, 12, File.Index);
+    bool Result = Font != nullptr && TTF_GlyphIsProvided32(Font, static_cast<Uint32>(Code)) != 0;
+    if (Font != nullptr) {
+      const int Small = TTF_FontHeight(Font);
+      Result = Result && TTF_SetFontSize(Font, 48) == 0 && TTF_FontHeight(Font) >= 3 * Small;
+      TTF_CloseFont(Font);
+    }
     TTF_Quit();
-    return Has;
+    return Result;
   }
 
   fs::path Folder;

@@ -155,28 +155,58 @@ class TOneCharacter final : public IDWriteTextAnalysisSource {
   ULONG FReferences = 1;
 };
 
-// Whether Face's glyphs are outlines: a TrueType file may hold only bitmaps of a few sizes (Wine
-// makes its "MS Sans Serif" so), which the text library cannot scale.
+// One of a face's tables, read in place while the object lives.
+class TFontTable {
+ public:
+  TFontTable(IDWriteFontFace* AFace, UINT32 Tag) : Face(AFace) {
+    BOOL Exists = FALSE;
+    if (FAILED(Face->TryGetFontTable(Tag, &FData, &FSize, &FContext, &Exists)) || !Exists) {
+      FData = nullptr;
+      FSize = 0;
+    }
+  }
+  ~TFontTable() {
+    if (FData != nullptr) Face->ReleaseFontTable(FContext);
+  }
+  TFontTable(const TFontTable&) = delete;
+  TFontTable& operator=(const TFontTable&) = delete;
+  UINT32 Size() const { return FData != nullptr ? FSize : 0; }
+  // The big-endian number of Bytes bytes at Offset, which must lie within the table.
+  UINT32 Number(UINT32 Offset, UINT32 Bytes) const {
+    UINT32 Value = 0;
+    for (UINT32 At = 0; At < Bytes; ++At) Value = (Value << 8) | static_cast<const std::uint8_t*>(FData)[Offset + At];
+    return Value;
+  }
+
+ private:
+  IDWriteFontFace* Face;
+  const void* FData = nullptr;
+  UINT32 FSize = 0;
+  void* FContext = nullptr;
+};
+
+// Whether Face's glyphs are outlines. A TrueType file may hold bitmaps of a few sizes beside a
+// glyph table whose only outline is the missing-glyph box (Wine makes its "MS Sans Serif" so):
+// the text library would draw such a face at one of those sizes only.
 bool HasOutlines(IDWriteFontFace* Face) {
   switch (Face->GetType()) {
     case DWRITE_FONT_FACE_TYPE_CFF:
+      return true;
     case DWRITE_FONT_FACE_TYPE_TRUETYPE:
     case DWRITE_FONT_FACE_TYPE_TRUETYPE_COLLECTION:
       break;
     default:
       return false;
   }
-  for (const UINT32 Tag : {DWRITE_MAKE_OPENTYPE_TAG('g', 'l', 'y', 'f'), DWRITE_MAKE_OPENTYPE_TAG('C', 'F', 'F', ' '),
-                           DWRITE_MAKE_OPENTYPE_TAG('C', 'F', 'F', '2')}) {
-    const void* Data = nullptr;
-    UINT32 Size = 0;
-    void* Context = nullptr;
-    BOOL Exists = FALSE;
-    if (SUCCEEDED(Face->TryGetFontTable(Tag, &Data, &Size, &Context, &Exists)) && Exists) {
-      Face->ReleaseFontTable(Context);
-      if (Size > 0) return true;
-    }
-  }
+  const TFontTable Head(Face, DWRITE_MAKE_OPENTYPE_TAG('h', 'e', 'a', 'd'));
+  const TFontTable Locations(Face, DWRITE_MAKE_OPENTYPE_TAG('l', 'o', 'c', 'a'));
+  constexpr UINT32 LocationFormatAt = 50;
+  if (Head.Size() < LocationFormatAt + 2) return false;
+  const UINT32 Bytes = Head.Number(LocationFormatAt, 2) == 0 ? 2 : 4;
+  // A glyph has an outline when its data is not empty: when the next glyph starts further on.
+  int Outlined = 0;
+  for (UINT32 At = Bytes; At + Bytes <= Locations.Size(); At += Bytes)
+    if (Locations.Number(At, Bytes) > Locations.Number(At - Bytes, Bytes) && ++Outlined > 1) return true;
   return false;
 }
 
