@@ -119,6 +119,21 @@ TEST_F(WindowsFonts, TheGameTypefaceIsAnInstalledOutlineFontWithoutTheShippedOne
   EXPECT_TRUE(Draws(File, U'A')) << File.Path;
 }
 
+// The system's own substitute for the typeface, as its table names it (with a character set
+// after a comma), comes before the common interface typefaces.
+TEST_F(WindowsFonts, TheSystemsSubstituteForTheTypefaceComesFirst) {
+  constexpr const wchar_t* Key = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes";
+  constexpr wchar_t Substitute[] = L"WenQuanYi Micro Hei,0";
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, Key, L"MS Sans Serif", REG_SZ, Substitute, sizeof(Substitute)),
+            ERROR_SUCCESS);
+  const std::unique_ptr<TFontFinder> Finder = detail::OpenFontFinder(Folder.wstring());
+  const TFontFile File = Finder != nullptr ? Finder->Find("MS Sans Serif", 0) : TFontFile{};
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, Key, L"MS Sans Serif");
+  ASSERT_NE(Finder, nullptr);
+  EXPECT_EQ(File.Path, Finder->Find("WenQuanYi Micro Hei", 0).Path);
+  EXPECT_FALSE(File.Path.empty());
+}
+
 // The fallback's font for each character, the family's own when it has it: a font that draws it.
 TEST_F(WindowsFonts, EachCharacterComesFromAFontThatHasIt) {
   const std::unique_ptr<TFontFinder> Finder = detail::OpenFontFinder(Folder.wstring());
