@@ -41,8 +41,8 @@ fs::path PathOf(const std::string& Utf8Path) {
 void StandInForWindowsFontsUnderWine() {
   if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) return;
   HKEY Key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr, 0, KEY_ALL_ACCESS,
-                      nullptr, &Key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &Key, nullptr) != ERROR_SUCCESS)
     return;
   const auto Map = [Key](const wchar_t* Family, const std::wstring& Installed) {
     RegSetValueExW(Key, Family, 0, REG_SZ, reinterpret_cast<const BYTE*>(Installed.c_str()),

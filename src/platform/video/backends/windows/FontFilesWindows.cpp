@@ -3,11 +3,12 @@
 // files are mapped into memory. SDL2_ttf still draws every glyph, from the file named.
 //
 // The interface font ships with the program: DejaVuSans.ttf beside the executable draws the
-// game's typeface, "MS Sans Serif". Windows' own stand-ins for that bitmap font (Microsoft Sans
-// Serif, Tahoma, Segoe UI) are narrower and sit differently on the line, so names, scores and the
-// prompt would look unlike the game everywhere else; DejaVu Sans also covers Latin, Greek,
-// Cyrillic and Hebrew by itself, leaving the system's fallback only the scripts it lacks. Without
-// the file (a copy run from elsewhere) the system's own substitute draws the text.
+// game's typeface, "MS Sans Serif", as DejaVu Sans draws it on Linux. Windows' outline stand-ins
+// for that bitmap font (Microsoft Sans Serif, Tahoma, Segoe UI) are narrower and of other
+// heights, so names and scores would sit otherwise in the table than everywhere else the game
+// runs; and under Wine, DirectWrite lists none of Wine's own fonts. DejaVu Sans also covers
+// Latin, Greek, Cyrillic and Hebrew itself. Without the file (the program copied on its own) the
+// system's substitute draws the text.
 #include "FontFinderWindows.h"
 
 #include <windows.h>
@@ -189,15 +190,9 @@ class TFontTable {
 // glyph table whose only outline is the missing-glyph box (Wine makes its "MS Sans Serif" so):
 // the text library would draw such a face at one of those sizes only.
 bool HasOutlines(IDWriteFontFace* Face) {
-  switch (Face->GetType()) {
-    case DWRITE_FONT_FACE_TYPE_CFF:
-      return true;
-    case DWRITE_FONT_FACE_TYPE_TRUETYPE:
-    case DWRITE_FONT_FACE_TYPE_TRUETYPE_COLLECTION:
-      break;
-    default:
-      return false;
-  }
+  const DWRITE_FONT_FACE_TYPE Type = Face->GetType();
+  if (Type == DWRITE_FONT_FACE_TYPE_CFF) return true;
+  if (Type != DWRITE_FONT_FACE_TYPE_TRUETYPE && Type != DWRITE_FONT_FACE_TYPE_TRUETYPE_COLLECTION) return false;
   const TFontTable Head(Face, DWRITE_MAKE_OPENTYPE_TAG('h', 'e', 'a', 'd'));
   const TFontTable Locations(Face, DWRITE_MAKE_OPENTYPE_TAG('l', 'o', 'c', 'a'));
   constexpr UINT32 LocationFormatAt = 50;
@@ -342,7 +337,8 @@ std::unique_ptr<TFontFinder> OpenFontFinder(const std::wstring& Folder) {
   if (FAILED(Result) || !Fonts) {
     static bool Said = false;
     if (!std::exchange(Said, true))
-      std::fprintf(stderr, "Brikkon: the system's fonts cannot be listed (DirectWrite error 0x%08lx); text is left out\n",
+      std::fprintf(stderr,
+                   "Brikkon: the system's fonts cannot be listed (DirectWrite error 0x%08lx); text is left out\n",
                    static_cast<unsigned long>(Result));
     return nullptr;
   }
