@@ -85,7 +85,11 @@ grep -q "Brikkon $version" "$dir/README-Windows.txt" || fail "the README does no
 if [[ -f "$zip" ]]; then
   note "comparing with $(basename "$zip")"
   mkdir "$work/zip"
-  (cd "$work/zip" && unzip -q "$zip")
+  if command -v unzip >/dev/null; then
+    (cd "$work/zip" && unzip -q "$zip")
+  else
+    python3 -m zipfile -e "$zip" "$work/zip"
+  fi
   unpacked=$work/zip/$(basename "$zip" .zip)
   [[ -d "$unpacked" ]] || fail "the zip has no folder $(basename "$unpacked")"
   diff <(cd "$unpacked" && find . -type f | sort) \
