@@ -1,7 +1,9 @@
 """The program icon: a loose heap of block squares on a transparent background, 32 x 32 in 16 colours.
 
-Written three ways: a 4-bit icon file with its transparency mask, a PNG for the desktop's icon theme, and raw
-RGBA rows (top to bottom) that the program hands to the window as its icon."""
+Written four ways: a 4-bit icon file with its transparency mask, a PNG for the desktop's icon theme, raw RGBA
+rows (top to bottom) that the program hands to the window as its icon, and the Windows program's icon file,
+which holds the 16-colour picture beside the same heap drawn again at 16, 32, 48 and 256 pixels in full colour
+(with an alpha channel) for the taskbar, the file manager and high-density monitors."""
 
 import struct
 import zlib
@@ -30,13 +32,23 @@ SQUARES = [
 ]
 
 
-def pixels():
-    """Rows of palette indices, 0 where the background shows through."""
-    grid = [[0] * SIZE for _ in range(SIZE)]
+def pixels(size=SIZE):
+    """Rows of palette indices, 0 where the background shows through, the heap drawn size pixels wide.
+
+    At 32 every square is exactly the 8 x 8 of the artwork; at another size each square's edges are the
+    artwork's scaled and rounded, so the squares keep their places and overlaps, and the border stays about an
+    eighth of a square (never thinner than a pixel)."""
+    grid = [[0] * size for _ in range(size)]
+    border = max(1, round(size / SIZE))
+
+    def at(v):
+        return (v * size + SIZE // 2) // SIZE
+
     for left, top, colour in SQUARES:
-        for y in range(top, top + SQUARE):
-            for x in range(left, left + SQUARE):
-                edge = y in (top, top + SQUARE - 1) or x in (left, left + SQUARE - 1)
+        x0, y0, x1, y1 = at(left), at(top), at(left + SQUARE), at(top + SQUARE)
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                edge = y < y0 + border or y >= y1 - border or x < x0 + border or x >= x1 - border
                 grid[y][x] = colour + 1 if edge else colour
     return grid
 
@@ -56,6 +68,37 @@ def ico(grid):
     return directory + image
 
 
+def bgra_ico_image(grid):
+    """One 32-bit icon image (a bitmap with alpha, bottom-up, and the AND mask the format still requires)."""
+    size = len(grid)
+    colour = b"".join(bytes(PALETTE[i][::-1]) + (b"\0" if i == 0 else b"\xff")
+                      for row in reversed(grid) for i in row)
+    stride = (size + 31) // 32 * 4
+    mask = b""
+    for row in reversed(grid):
+        bits = 0
+        for x in range(size):
+            bits = bits << 1 | (1 if row[x] == 0 else 0)
+        mask += (bits << (stride * 8 - size)).to_bytes(stride, "big")
+    info = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
+    return info + colour + mask
+
+
+def windows_ico(grid):
+    """The Windows program's icon: the 16-colour 32 x 32 picture first (what older desktops pick), then the
+    full-colour sizes; the 256-pixel one as PNG, as the format allows from Windows Vista on."""
+    images = [(SIZE, 16, 4, ico(grid)[22:])]
+    for size in (16, 32, 48):
+        images.append((size, 0, 32, bgra_ico_image(pixels(size))))
+    images.append((256, 0, 32, png(rgba(pixels(256)), 256, 256)))
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, colours, bits, image in images:
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, colours, 0, 1, bits, len(image), offset)
+        offset += len(image)
+    return directory + b"".join(image for _, _, _, image in images)
+
+
 def rgba(grid):
     return b"".join(bytes(PALETTE[i]) + (b"\0" if i == 0 else b"\xff") for row in grid for i in row)
 
@@ -70,7 +113,8 @@ def png(raw, width=SIZE, height=SIZE):
 
 
 def all_icon_files():
-    """(file name, bytes) of the icon's three forms."""
+    """(file name, bytes) of the icon's four forms."""
     grid = pixels()
     raw = rgba(grid)
-    return [("brikkon.ico", ico(grid)), ("brikkon-32.png", png(raw)), ("brikkon-32.rgba", raw)]
+    return [("brikkon.ico", ico(grid)), ("brikkon-32.png", png(raw)), ("brikkon-32.rgba", raw),
+            ("brikkon-windows.ico", windows_ico(grid))]

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "SysUtils.h"
 #include "DisplayErrors.h"
 #include "FormNative.h"
+#include "detail/DisplayScale.h"
 
 TDXForm::TDXForm() : FNative(std::make_unique<TFormNative>()) {
   if (Application != nullptr) Application->AddForm(this);
@@ -44,8 +46,13 @@ void TDXForm::HandleNeeded() {
   const char* Type = SDL_GetHint(SDL_HINT_X11_WINDOW_TYPE);
   const std::string OldType = Type != nullptr ? Type : "";
   if (Dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-  SDL_Window* Window =
-      SDL_CreateWindow(Caption.c_str(), X, Y, std::max(1, ClientWidth), std::max(1, ClientHeight), Flags);
+  // A window the player may resize lays itself out at any size, so on a high-density monitor it
+  // opens as large as it looks at the standard density; a dialog's fixed layout keeps its pixels.
+  const double Scale =
+      FBorderStyle == TBorderStyle::bsSizeable ? detail::NewWindowScale(Position_ScreenCenter, Left, Top) : 1.0;
+  const int Width = std::max(1, static_cast<int>(std::lround(ClientWidth * Scale)));
+  const int Height = std::max(1, static_cast<int>(std::lround(ClientHeight * Scale)));
+  SDL_Window* Window = SDL_CreateWindow(Caption.c_str(), X, Y, Width, Height, Flags);
   if (Dialog) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, OldType.c_str());
   if (Window == nullptr) throw Exception(std::string("Cannot create the window: ") + SDL_GetError());
   FNative->Window = Window;
