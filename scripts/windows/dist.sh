@@ -25,11 +25,16 @@ for tool in zip makensis x86_64-w64-mingw32-strip; do
 done
 
 # ---- Extra files to ship -------------------------------------------------------------------------
-# One entry per file, "<file in the repository>:<where it goes in the program's folder>", e.g. a
+# One entry per file, "<file in the repository, or an absolute path>:<where it goes in the program's
+# folder>", e.g. a
 # font the program loads from beside itself, and its licence under licenses/:
 #   "assets/fonts/Some.ttf:Some.ttf" "assets/fonts/OFL.txt:licenses/Some-OFL.txt"
 # Both the zip and the installer take them (the uninstaller deletes them by name).
+# The interface font: the program draws with it first, so that the game looks as it does on
+# Linux (Windows' own stand-ins for the typeface are narrower and of other heights).
 extra_files=(
+  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:DejaVuSans.ttf"
+  "/usr/share/doc/fonts-dejavu-core/copyright:licenses/DejaVu-fonts-LICENSE.txt"
 )
 # ---------------------------------------------------------------------------------------------------
 
@@ -93,7 +98,8 @@ text "$prefix/share/licenses/freetype/FTL.TXT" "$stage/licenses/FreeType-FTL.txt
 # The MinGW-w64 runtime and winpthreads linked into the program, as Debian's package states them.
 text /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licenses/MinGW-w64-runtime.txt"
 for entry in "${extra_files[@]}"; do
-  from=$root/${entry%%:*}
+  from=${entry%%:*}
+  [[ "$from" == /* ]] || from=$root/$from
   to=$stage/${entry#*:}
   [[ -f "$from" ]] || fail "extra file to ship is missing: $from"
   mkdir -p "$(dirname "$to")"
