@@ -43,9 +43,11 @@ perf_packages=(ltris gcc libx11-dev strace linux-perf)
 # The Windows cross-build and its checks: MinGW-w64's posix-threads compilers (the win32-threads
 # ones have no std::mutex), CMake and Ninja for the libraries' builds, dpkg-source to unpack their
 # Debian source packages, Wine to run the programs (without recommends: they pull in a large
-# graphics stack the tests do not use), NSIS for the installer and zip for the portable archive.
+# graphics stack the tests do not use), NSIS for the installer, zip for the portable archive; for the
+# tests GoogleTest's sources, Wine's own fonts and the fonts the Linux tests use too.
 windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                  cmake ninja-build dpkg-dev xz-utils wine wine64 nsis zip)
+                  cmake ninja-build dpkg-dev xz-utils wine wine64 nsis zip unzip googletest fonts-wine
+                  fonts-dejavu-core fonts-wqy-microhei)
 
 testing=""
 windows=""
