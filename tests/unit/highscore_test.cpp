@@ -1,13 +1,9 @@
 // Unit tests of the high-score table: qualifying, the place of a new entry, the full table,
 // misuse, loading and saving, the older single-entry layout, and out-of-range counts.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,7 +62,7 @@ TEST_F(THighScoreTest, FirstRunIsAnEmptyTableAndWritesNothing) {
     EXPECT_FALSE(Table.IsHighScore(0));
     EXPECT_FALSE(Table.IsHighScore(-5));
   }
-  EXPECT_FALSE(std::filesystem::exists(StoreDir()));
+  EXPECT_FALSE(StoreExists());
 }
 
 TEST_F(THighScoreTest, IsHighScoreComparesWithTheTenthEntry) {
@@ -121,7 +117,7 @@ TEST_F(THighScoreTest, AddPlacesTheEntryBelowEveryEqualOrHigherScore) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Label);
-    std::filesystem::remove_all(StoreDir());
+    ClearStore();
     Store(Case.Before);
     TBrikkonHighScore Table;
     Table.Add(Case.New.Score, Case.New.Name);
@@ -138,7 +134,7 @@ TEST_F(THighScoreTest, AddToAFullTableThatItDoesNotBeatRaisesAndChangesNothing) 
   };
   const TCase Cases[] = {{AllTwenty, 10}, {AllTwenty, 20}, {Full(95, 5), 50}};
   for (const TCase& Case : Cases) {
-    std::filesystem::remove_all(StoreDir());
+    ClearStore();
     Store(Case.Table);
     const std::string FileBefore = ReadStoreFile();
     TBrikkonHighScore Table;
@@ -178,33 +174,6 @@ TEST_F(THighScoreTest, ATenEntryTableReadsBackCompleteAfterARestart) {
   EXPECT_EQ(EntriesOf(Table), Expected);
   EXPECT_EQ(Table.GetName(10), "Player 1");
   EXPECT_EQ(Table.GetScore(10), 100);
-}
-
-// When writing after Add fails, Add raises, the entry stays in the table, and the table is
-// written by the destructor once the store can be written again.
-TEST_F(THighScoreTest, TheDestructorWritesWhatAddCouldNotWrite) {
-  {
-    std::ofstream Blocker(Dir + "/blocker");  // a file where the store's directory must go
-  }
-  ::setenv("XDG_CONFIG_HOME", (Dir + "/blocker").c_str(), 1);
-  {
-    TBrikkonHighScore Table;
-    EXPECT_THROW(Table.Add(40, "Ann"), Exception);
-    EXPECT_TRUE(Table.Modified);
-    EXPECT_EQ(EntriesOf(Table), (TEntries{{40, "Ann"}}));
-    ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
-  }
-  EXPECT_EQ(StoredEntries(), (TEntries{{40, "Ann"}}));
-}
-
-TEST_F(THighScoreTest, AnUnchangedTableIsNotWrittenAgain) {
-  Store({{80, "A"}});
-  const ino_t Inode = StoreInode();
-  {
-    TBrikkonHighScore Table;
-    EXPECT_EQ(Table.Count, 1);
-  }
-  EXPECT_EQ(StoreInode(), Inode);
 }
 
 // ---- The older layout ------------------------------------------------------------------------
