@@ -26,7 +26,8 @@ class TFreshSettingsStore {
   void Write(const std::string& ExportText) const;
   // What is stored, as the bytes of the settings file (Linux) or a registry export (Windows).
   std::string Read() const;
-  // True when anything of the game's settings exists, an empty folder or key included.
+  // True when anything of the game's settings exists: on Linux the settings folder, even empty;
+  // on Windows a value or subkey in the game's key (opening the key creates it).
   bool Exists() const;
   // Back to nothing stored.
   void Clear() const;

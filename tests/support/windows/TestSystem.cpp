@@ -94,7 +94,9 @@ void TFreshSettingsStore::Write(const std::string& ExportText) const {
 }
 
 std::string TFreshSettingsStore::Read() const {
-  if (!Exists()) return {};
+  HKEY Key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, GameKey, 0, KEY_READ, &Key) != ERROR_SUCCESS) return {};
+  RegCloseKey(Key);
   const std::filesystem::path File = std::filesystem::path(Wide(FFolder)) / L"export.reg";
   if (RunReg(std::wstring(L"export ") + GameKeyForReg + L" \"" + File.wstring() + L"\" /y") != 0)
     throw std::runtime_error("reg export failed");
@@ -107,16 +109,21 @@ std::string TFreshSettingsStore::Read() const {
   if (Bytes.size() < 2 || Bytes[0] != '\xFF' || Bytes[1] != '\xFE') return Bytes;
   std::u16string Units;
   for (std::size_t I = 2; I + 1 < Bytes.size(); I += 2)
-    Units.push_back(static_cast<char16_t>(static_cast<unsigned char>(Bytes[I]) |
-                                          (static_cast<unsigned char>(Bytes[I + 1]) << 8)));
+    Units.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(Bytes[I]) | (static_cast<unsigned char>(Bytes[I + 1]) << 8)));
   return Utf8::FromUtf16(Units);
 }
 
+// The registry opens the game's key by creating it, so an empty key is nothing stored yet.
 bool TFreshSettingsStore::Exists() const {
   HKEY Key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, GameKey, 0, KEY_READ, &Key) != ERROR_SUCCESS) return false;
+  DWORD SubKeys = 0;
+  DWORD Values = 0;
+  const LONG Result = RegQueryInfoKeyW(Key, nullptr, nullptr, nullptr, &SubKeys, nullptr, nullptr, &Values, nullptr,
+                                       nullptr, nullptr, nullptr);
   RegCloseKey(Key);
-  return true;
+  return Result != ERROR_SUCCESS || SubKeys > 0 || Values > 0;
 }
 
 void TFreshSettingsStore::Clear() const { RegDeleteTreeW(HKEY_CURRENT_USER, GameKey); }
