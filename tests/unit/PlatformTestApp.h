@@ -13,12 +13,13 @@
 #include "Forms.h"
 #include "PlatformStartup.h"
 #include "../support/SyntheticEvents.h"
+#include "../support/TestSystem.h"
 #include "FormNative.h"
 
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    test_system::SetEnvironment("SDL_VIDEODRIVER", "dummy");
     App = StartApplication();
     App->SetClock(Clock);
     App->OnShowException = [this](const std::string& Message) { Errors.push_back(Message); };

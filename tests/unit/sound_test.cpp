@@ -4,7 +4,6 @@
 // without a device or real time, in sound_mixer_test.cpp and sound_rest_test.cpp.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include "DXSounds.h"
 #include "Forms.h"
 #include "FormNative.h"
+#include "../support/TestSystem.h"
 
 namespace {
 
@@ -120,9 +120,9 @@ class SoundTest : public ::testing::Test {
   void TearDown() override {
     for (const auto& [Name, Value] : SavedEnvironment) {
       if (Value) {
-        setenv(Name.c_str(), Value->c_str(), 1);
+        test_system::SetEnvironment(Name, *Value);
       } else {
-        unsetenv(Name.c_str());
+        test_system::ClearEnvironment(Name);
       }
     }
     if (!CaptureFile.empty()) std::remove(CaptureFile.c_str());
@@ -132,8 +132,8 @@ class SoundTest : public ::testing::Test {
   void RecordToDisk() {
     CaptureFile = ::testing::TempDir() + "brikkon_sound_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", CaptureFile.c_str(), 1);
+    test_system::SetEnvironment("SDL_AUDIODRIVER", "disk");
+    test_system::SetEnvironment("SDL_DISKAUDIOFILE", CaptureFile);
   }
 
   // Returns once every copy has ended and some silence after it has been recorded; runs
@@ -245,7 +245,7 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
 // them takes the focus from the game window goes on to its end. Once another program has the
 // focus, a cue is not heard.
 TEST_F(SoundTest, ACueGoesOnWhenADialogOfTheProgramTakesTheFocus) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  test_system::SetEnvironment("SDL_VIDEODRIVER", "dummy");
   TApplication App;
   RecordToDisk();
   TDXForm* GameWindow = App.CreateForm<TDXForm>();
@@ -326,7 +326,7 @@ TEST_F(SoundTest, TheDevicesThreadRestsBetweenSoundsAndWakesForEach) {
 // a sound played before is heard whole from its first sample (the tone starts at once), and
 // the stop of everything before the opening leaves nothing to start.
 TEST_F(SoundTest, ASoundPlayedBeforeTheDeviceOpensWhenIdleIsHeardWholeFromItsStart) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  test_system::SetEnvironment("SDL_VIDEODRIVER", "dummy");
   TApplication App;
   RecordToDisk();
   TDXSound Sound(Form);
@@ -360,7 +360,7 @@ TEST_F(SoundTest, ASoundPlayedBeforeTheDeviceOpensWhenIdleIsHeardWholeFromItsSta
 }
 
 TEST_F(SoundTest, WithoutADeviceTheGameIsSilentAndVideoStaysUp) {
-  setenv("SDL_AUDIODRIVER", "brikkon-no-such-driver", 1);
+  test_system::SetEnvironment("SDL_AUDIODRIVER", "brikkon-no-such-driver");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   {
     TDXSound Sound(Form);
@@ -384,7 +384,7 @@ TEST_F(SoundTest, CopiesPlayingAtOnce) {
     int Starts;
     int Playing;
   };
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  test_system::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   for (const TCase& Case : {TCase{0, 20, 20}, TCase{3, 5, 3}, TCase{1, 2, 1}}) {
     TDXSound Sound(Form);
     TDXWaveList List(Sound);
@@ -399,7 +399,7 @@ TEST_F(SoundTest, CopiesPlayingAtOnce) {
 }
 
 TEST_F(SoundTest, ReopeningTheDeviceDecodesTheSoundsAgain) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  test_system::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   auto Sound = std::make_unique<TDXSound>(Form);
   TDXWaveList List(*Sound);
   List.Add("SetCurrentBlock", Wav);

@@ -1,53 +1,37 @@
-// A private settings directory for each store test: XDG_CONFIG_HOME points at a fresh
-// temporary directory for the test's lifetime, so the store file is
-// <dir>/Velmoc/Brikkon.reg and nothing of the user's own settings is touched.
+// A settings store of each store test's own, empty at its start and gone at its end, so that
+// nothing of the user's own settings is touched. On Linux it lives in a fresh temporary
+// directory that XDG_CONFIG_HOME points at: the store file is <Dir>/Velmoc/Brikkon.reg.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
+
+#include "../support/TestSystem.h"
 
 class TStoreDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string Template = (std::filesystem::temp_directory_path() / "brikkon-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-    Dir = Template;
-    const char* Old = std::getenv("XDG_CONFIG_HOME");
-    HadOld = Old != nullptr;
-    if (HadOld) OldValue = Old;
-    ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+    Settings = std::make_unique<test_system::TFreshSettingsStore>();
+    Dir = Settings->Folder();
   }
 
-  void TearDown() override {
-    if (HadOld)
-      ::setenv("XDG_CONFIG_HOME", OldValue.c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    std::error_code Ignored;
-    std::filesystem::remove_all(Dir, Ignored);
-  }
+  void TearDown() override { Settings.reset(); }
 
   std::string StoreDir() const { return Dir + "/Velmoc"; }
   std::string StorePath() const { return StoreDir() + "/Brikkon.reg"; }
 
-  void WriteStoreFile(const std::string& Bytes) const {
-    std::filesystem::create_directories(StoreDir());
-    std::ofstream Out(StorePath(), std::ios::binary | std::ios::trunc);
-    Out << Bytes;
-  }
-
-  std::string ReadStoreFile() const {
-    std::ifstream In(StorePath(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-  }
+  // The store's content as the bytes of the settings file (a registry export on Windows).
+  void WriteStoreFile(const std::string& Bytes) const { Settings->Write(Bytes); }
+  std::string ReadStoreFile() const { return Settings->Read(); }
 
   bool StoreFileExists() const { return std::filesystem::exists(StorePath()); }
+  // Anything of the game's settings stored at all.
+  bool StoreExists() const { return Settings->Exists(); }
+  void ClearStore() const { Settings->Clear(); }
 
   // Identity of the file on disk: changes whenever the file is replaced.
   ino_t StoreInode() const {
@@ -55,11 +39,8 @@ class TStoreDirTest : public ::testing::Test {
     return ::stat(StorePath().c_str(), &Info) == 0 ? Info.st_ino : 0;
   }
 
+  std::unique_ptr<test_system::TFreshSettingsStore> Settings;
   std::string Dir;
-
- private:
-  bool HadOld = false;
-  std::string OldValue;
 };
 
 // UTF-16LE bytes with a BOM, as a Windows export is stored.

@@ -1,6 +1,6 @@
 // The real game window, built in-process on SDL's dummy video and audio drivers, with
 // a clock stepped by hand, the error box and the name prompt answered by the test,
-// and the settings file in a fresh directory of its own.
+// and a settings store of its own, empty at the start.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +23,7 @@
 #include "Forms.h"
 #include "PlatformStartup.h"
 #include "../support/SyntheticEvents.h"
+#include "../support/TestSystem.h"
 #include "FormNative.h"
 #include "SurfaceNative.h"
 
@@ -50,11 +51,10 @@ inline constexpr bool IsRedInk(std::uint32_t C) {
 class BrikkonWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char Template[] = "/tmp/brikkon-window-XXXXXX";
-    ConfigDir = mkdtemp(Template);
-    setenv("XDG_CONFIG_HOME", ConfigDir.c_str(), 1);
+    test_system::SetEnvironment("SDL_VIDEODRIVER", "dummy");
+    test_system::SetEnvironment("SDL_AUDIODRIVER", "dummy");
+    Settings = std::make_unique<test_system::TFreshSettingsStore>();
+    ConfigDir = Settings->Folder();
     Clock.SetTimeOfDay(SeedTimeOfDay);
     App = StartApplication();
     App->SetClock(Clock);
@@ -71,20 +71,14 @@ class BrikkonWindowTest : public ::testing::Test {
     Form = nullptr;
     App.reset();
     InputBoxHook = nullptr;
-    std::filesystem::remove_all(ConfigDir);
+    Settings.reset();
   }
 
-  // The settings file, written before the window starts.
-  void WriteStore(const std::string& Text) {
-    std::filesystem::create_directories(ConfigDir + "/Velmoc");
-    std::ofstream(ConfigDir + "/Velmoc/Brikkon.reg", std::ios::binary) << Text;
-  }
-  std::string ReadStore() const {
-    std::ifstream In(ConfigDir + "/Velmoc/Brikkon.reg", std::ios::binary);
-    std::stringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-  }
+  // The settings store, as the text of the settings file (a registry export), written before
+  // the window starts.
+  void WriteStore(const std::string& Text) { Settings->Write(Text); }
+  std::string ReadStore() const { return Settings->Read(); }
+  void ClearStore() const { Settings->Clear(); }
 
   // Builds and shows the window as the program does, then draws until nothing is marked.
   void Start() {
@@ -310,6 +304,8 @@ class BrikkonWindowTest : public ::testing::Test {
   TManualClock Clock;
   std::unique_ptr<TApplication> App;
   TBrikkonForm* Form = nullptr;
+  std::unique_ptr<test_system::TFreshSettingsStore> Settings;
+  // The settings folder of the test on Linux (the store is <ConfigDir>/Velmoc/Brikkon.reg).
   std::string ConfigDir;
   std::vector<std::string> Errors;
   std::vector<std::string> Prompts;

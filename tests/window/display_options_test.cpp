@@ -187,8 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Types, DisplayOptionsTypeError, ::testing::ValuesIn(Typ
 // The checked states are the only copy while the program runs: changes reach the file at the
 // end (a killed process keeps what was stored before) and apply at the next start.
 TEST_F(DisplayTest, OptionsChangedDuringARunAreStoredAtTheEndOnly) {
-  const std::string Before = OptionsFile("\"FullScreen\"=\"0\"\r\n\"Sound\"=\"1\"\r\n");
-  WriteStore(Before);
+  WriteStore(OptionsFile("\"FullScreen\"=\"0\"\r\n\"Sound\"=\"1\"\r\n"));
+  // As the store holds it: the file's own bytes, or the registry's export of the key.
+  const std::string Before = ReadStore();
   Start();
   Form->SoundEnabled->Execute();
   Key(SDLK_F4);

@@ -76,7 +76,7 @@ TEST_F(FailedStart, TheBoxTellsWhyWithNothingOfTheWindowLeftBehind) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Label);
-    std::filesystem::remove_all(ConfigDir + "/Velmoc");
+    ClearStore();
     WriteStore(std::string("Windows Registry Editor Version 5.00\r\n\r\n"
                            "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\r\n") +
                Case.HighScoreLines);

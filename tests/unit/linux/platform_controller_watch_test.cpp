@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "../support/DeviceNode.h"
+#include "../../support/linux/DeviceNode.h"
 #include "app/detail/ControllerWatch.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "store/detail/RegFileFormat.h"
 #include "RegIniFile.h"
 #include "SysUtils.h"
-#include "store_test_dir.h"
+#include "../store_test_dir.h"
 
 namespace {
 

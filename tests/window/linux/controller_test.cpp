@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../support/DeviceNode.h"
-#include "../support/VirtualController.h"
+#include "../../support/linux/DeviceNode.h"
+#include "../../support/linux/VirtualController.h"
 #include "BrikkonCtrl.h"
 #include "BrikkonFrm.h"
 #include "Classes.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "WindowFixture.h"
+#include "../WindowFixture.h"
 #include "app/detail/GameControllers.h"
 
 namespace {

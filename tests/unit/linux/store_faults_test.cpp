@@ -24,8 +24,8 @@
 #include "RegIniFile.h"
 #include "RegStoreError.h"
 #include "SysUtils.h"
-#include "highscore_entries.h"
-#include "store_test_dir.h"
+#include "../highscore_entries.h"
+#include "../store_test_dir.h"
 
 namespace {
 

@@ -1,0 +1,44 @@
+// What the tests need of the system they run on, the same call on each: the environment the
+// game and SDL read, temporary folders, and a settings store of the test's own.
+#pragma once
+
+#include <string>
+
+namespace test_system {
+
+// Sets or removes a variable of the process's environment, as the C library and SDL see it.
+void SetEnvironment(const std::string& Name, const std::string& Value);
+void ClearEnvironment(const std::string& Name);
+
+// A new empty folder in the system's temporary folder; the caller removes it.
+std::string MakeTempFolder();
+
+// The game's settings store, empty while one test runs and removed after it, so that nothing of
+// the player's own settings is read or touched.
+class TFreshSettingsStore {
+ public:
+  TFreshSettingsStore();
+  ~TFreshSettingsStore();
+  TFreshSettingsStore(const TFreshSettingsStore&) = delete;
+  TFreshSettingsStore& operator=(const TFreshSettingsStore&) = delete;
+
+  // Replaces what is stored by the keys and values of a registry export (UTF-8 text).
+  void Write(const std::string& ExportText) const;
+  // What is stored, as the bytes of the settings file (Linux) or a registry export (Windows).
+  std::string Read() const;
+  // True when anything of the game's settings exists: on Linux the settings folder, even empty;
+  // on Windows a value or subkey in the game's key (opening the key creates it).
+  bool Exists() const;
+  // Back to nothing stored.
+  void Clear() const;
+  // The folder the store's files go under: the settings folder of the test on Linux (the store
+  // is <folder>/Velmoc/Brikkon.reg), a temporary folder of the test on Windows.
+  const std::string& Folder() const { return FFolder; }
+
+ private:
+  std::string FFolder;
+  bool FHadConfigHome = false;
+  std::string FOldConfigHome;
+};
+
+}  // namespace test_system
