@@ -44,7 +44,8 @@ trap cleanup EXIT
 
 # The services up before the first test, so that no test waits for the prefix's first start.
 wineboot -i >/dev/null 2>&1
-wineserver -p
+# wineboot may have left its server running: then that one stays up (-p fails, harmlessly).
+wineserver -p 2>/dev/null || true
 wine cmd /c exit >/dev/null 2>&1
 
 status=0

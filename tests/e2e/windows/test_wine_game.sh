@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The installed Windows game under Wine on an X server, as a player meets it:
+# - the installer installs silently; the installed program opens a 536 x 348 window titled
+#   "Brikkon" with the blue well and a falling block, and its start-up sound reaches the
+#   PulseAudio daemon (through Wine's PulseAudio driver) whole from its start;
+# - Left moves the block; F4 goes full screen (the screen's size) and back;
+# - the hidden letters typed and a game dropped to its end bring up the name prompt; the name typed and confirmed is in the
+#   registry as REG_SZ values (Count, Name1, Score1) under HKCU\Software\Velmoc\Brikkon;
+# - closing the window ends the program with exit code 0;
+# - the uninstaller removes the program and keeps the scores.
+# Usage: test_wine_game.sh [brikkon-<version>-windows-x86_64-setup.exe]   (default: dist.sh builds it)
+# Exit code 77 (skipped) when Wine or makensis is missing.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+for tool in wine wineserver makensis; do
+  command -v "$tool" >/dev/null || {
+    echo "SKIP: $tool is missing (scripts/setup.sh --windows installs it)"
+    exit 77
+  }
+done
+setup=${1:-}
+if [[ -z "$setup" ]]; then
+  "$root/scripts/windows/dist.sh"
+  setup=$(ls -t "$root"/dist/brikkon-*-windows-x86_64-setup.exe | head -n 1)
+fi
+setup=$(readlink -f "$setup")
+
+# The game as lib.sh starts it: Wine running the installed program, in the prefix made below.
+launcher=$(mktemp /tmp/brikkon-wine-launch.XXXXXX)
+printf '%s\n' '#!/bin/sh' 'exec wine "C:\\Program Files\\Brikkon\\brikkon.exe"' >"$launcher"
+chmod +x "$launcher"
+source "$root/tests/e2e/lib.sh" "$launcher"
+source "$root/tests/e2e/pulse.sh"
+export WINEPREFIX=$E2E_DIR/prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+trap 'record_stop; stop_sound_server; cleanup; wineserver -k 2>/dev/null || true; rm -f "$launcher"' EXIT
+KEY='HKCU\Software\Velmoc\Brikkon'
+
+# reg_value SUBKEY NAME: "TYPE DATA" of a value as Wine's reg.exe shows it; nothing when absent.
+reg_value() {
+  wine reg query "$KEY\\$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    awk -v name="$2" '$1 == name { $1 = ""; sub(/^ /, ""); print }'
+}
+
+start_x
+layout 536 348
+note "installing $(basename "$setup") into a Wine prefix of its own"
+wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+wine "$setup" /S >/dev/null 2>&1 || fail "the installer failed"
+wineserver -w
+[[ -f "$WINEPREFIX/drive_c/Program Files/Brikkon/brikkon.exe" ]] || fail "brikkon.exe was not installed"
+
+start_pulse
+reference_raw "$root/assets/sounds/2_Startup.wav" "$E2E_DIR/startup.raw"
+record_start "$E2E_DIR/start.raw"
+started=$(date +%s%N)
+# SDL's Windows sound; Wine hands it to the daemon of pulse_env.
+start_game $(pulse_env) SDL_AUDIODRIVER=wasapi
+wid=$(wait_window Brikkon 60)
+note "window viewable $((($(date +%s%N) - started) / 1000000)) ms after start"
+wait_size "$wid" 536 348
+wait_game_view "$wid"
+cells=$(grid_cells "$(shot "$wid" first-frame)")
+note "first frame: block at $cells"
+[[ $(wc -w <<<"$cells") == 4 ]] || fail "the well shows $(wc -w <<<"$cells") squares, not one block: $cells"
+
+note "the start-up sound"
+sleep 4
+record_stop
+mapfile -t at < <(onsets "$E2E_DIR/start.raw")
+((${#at[@]} > 0)) || fail "nothing was heard"
+read -r corr ratio < <(cue_match "$E2E_DIR/start.raw" "${at[0]}" "$E2E_DIR/startup.raw")
+note "the start-up sound at ${at[0]} ms: correlation $corr with its first 30 ms, loudness ratio $ratio"
+awk -v c="$corr" -v r="$ratio" 'BEGIN { exit !(c >= 0.9 && r >= 0.6 && r <= 1.6) }' ||
+  fail "the start-up sound was not heard from its start (correlation $corr, loudness ratio $ratio)"
+
+note "Left moves the block one column"
+moved=""
+for attempt in 1 2 3; do
+  wait_tick "$wid"
+  before=$CELLS
+  KEY_DELAY=0 press "$wid" Left
+  after=$(grid_cells "$(shot "$wid" after-left)")
+  if is_move_of "$before" "$after" -1; then
+    moved=yes
+    break
+  fi
+  note "attempt $attempt: the block went from $before to $after"
+done
+[[ -n "$moved" ]] || fail "Left did not move the block one column"
+
+note "F4: full screen and back"
+press "$wid" F4
+wait_size "$wid" "$SCR_W" "$SCR_H"
+press "$wid" F4
+wait_size "$wid" 536 348
+
+note "a game dropped to its end, a name typed in the prompt"
+# The six letters M O X T U L typed during play add 10 points: a score for the empty table.
+# Then Down pressed over and over (Wine does not repeat a held key for the program as X does).
+press "$wid" m o x t u l
+prompt=""
+end=$((SECONDS + 60))
+while ((SECONDS < end)) && [[ -z "$prompt" ]]; do
+  xdotool key --delay 15 Down Down Down Down Down Down Down Down Down Down
+  prompt=$(find_window "$PROMPT")
+  game_running || fail "the game ended while blocks were dropped"
+done
+[[ -n "$prompt" ]] || { screen_shot no-prompt >/dev/null; fail "no window titled '$PROMPT' within 60s"; }
+activate "$prompt"
+xdotool type --delay 40 "Wine player"
+xdotool key Return
+wait_gone "$prompt" 10
+
+note "closing the window"
+close_window "$wid"
+((EXIT_CODE == 0)) || fail "the game ended with code $EXIT_CODE"
+
+count=$(reg_value HighScore Count)
+name=$(reg_value HighScore Name1)
+score=$(reg_value HighScore Score1)
+note "HighScore: Count '$count', Name1 '$name', Score1 '$score'"
+[[ "$count" == "REG_SZ    1" ]] || fail "Count is '$count', not the string 1"
+[[ "$name" == "REG_SZ    Wine player" ]] || fail "Name1 is '$name', not the string typed"
+[[ "$score" =~ ^REG_SZ\ \ \ \ [1-9][0-9]*$ ]] || fail "Score1 is '$score', not a score as a string"
+
+note "uninstalling"
+wine "C:\\Program Files\\Brikkon\\uninstall.exe" /S >/dev/null 2>&1 || true
+wineserver -w
+[[ ! -e "$WINEPREFIX/drive_c/Program Files/Brikkon/brikkon.exe" ]] || fail "the uninstaller left the program"
+[[ -n "$(reg_value HighScore Name1)" ]] || fail "the uninstaller did not keep the scores"
+note "ok"
