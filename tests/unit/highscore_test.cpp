@@ -2,7 +2,6 @@
 // misuse, loading and saving, the older single-entry layout, and out-of-range counts.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,28 +18,9 @@ const std::string Key = "Software\\Velmoc\\Brikkon";
 const std::string Header = "Windows Registry Editor Version 5.00\n\n";
 const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
 
-// What the store holds, read the way the table reads it.
-TEntries StoredEntries() {
-  TRegIniFile Reg(Key);
-  TEntries Entries;
-  const int Count = Reg.ReadInteger("HighScore", "Count", -1);
-  for (int I = 1; I <= Count; ++I)
-    Entries.push_back({Reg.ReadInteger("HighScore", Format("Score%d", I), -1),
-                       Reg.ReadString("HighScore", Format("Name%d", I), "<missing>")});
-  return Entries;
-}
-
 class THighScoreTest : public TStoreDirTest {
  protected:
-  // A table holding exactly Entries (best first), stored as the game stores it.
-  void Store(const TEntries& Entries) const {
-    TRegIniFile Reg(Key);
-    Reg.WriteInteger("HighScore", "Count", static_cast<std::int32_t>(Entries.size()));
-    for (std::size_t I = 0; I < Entries.size(); ++I) {
-      Reg.WriteString("HighScore", Format("Name%d", static_cast<int>(I + 1)), Entries[I].Name);
-      Reg.WriteInteger("HighScore", Format("Score%d", static_cast<int>(I + 1)), Entries[I].Score);
-    }
-  }
+  void Store(const TEntries& Entries) const { StoreEntries(Entries); }
 
   static TEntries Full(std::int32_t Best, std::int32_t Step) {
     TEntries Entries;

@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <exception>
-#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -1,20 +1,15 @@
 // The end of a game: the name prompt for a qualifying score, the entry it makes (stored at
 // once), and the GAME OVER banner sliding down to rest on rows 18 and 19.
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "BrikkonFrm.h"
-#include "Classes.h"
-#include "ExtCtrls.h"
-#include "RegIniFile.h"
 #include "GameEndFixture.h"
+#include "WindowFixture.h"
 
 namespace {
 

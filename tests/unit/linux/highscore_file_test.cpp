@@ -6,13 +6,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "BrikkonHighScore.h"
-#include "RegIniFile.h"
 #include "SysUtils.h"
 #include "../highscore_entries.h"
 #include "../store_test_dir.h"
@@ -23,28 +21,9 @@ const std::string Key = "Software\\Velmoc\\Brikkon";
 const std::string Header = "Windows Registry Editor Version 5.00\n\n";
 const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
 
-// What the store holds, read the way the table reads it.
-TEntries StoredEntries() {
-  TRegIniFile Reg(Key);
-  TEntries Entries;
-  const int Count = Reg.ReadInteger("HighScore", "Count", -1);
-  for (int I = 1; I <= Count; ++I)
-    Entries.push_back({Reg.ReadInteger("HighScore", Format("Score%d", I), -1),
-                       Reg.ReadString("HighScore", Format("Name%d", I), "<missing>")});
-  return Entries;
-}
-
 class THighScoreFileTest : public TStoreDirTest {
  protected:
-  // A table holding exactly Entries (best first), stored as the game stores it.
-  void Store(const TEntries& Entries) const {
-    TRegIniFile Reg(Key);
-    Reg.WriteInteger("HighScore", "Count", static_cast<std::int32_t>(Entries.size()));
-    for (std::size_t I = 0; I < Entries.size(); ++I) {
-      Reg.WriteString("HighScore", Format("Name%d", static_cast<int>(I + 1)), Entries[I].Name);
-      Reg.WriteInteger("HighScore", Format("Score%d", static_cast<int>(I + 1)), Entries[I].Score);
-    }
-  }
+  void Store(const TEntries& Entries) const { StoreEntries(Entries); }
 };
 
 // When writing after Add fails, Add raises, the entry stays in the table, and the table is
