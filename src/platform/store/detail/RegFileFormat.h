@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "KeyStore.h"
+
 namespace RegFormat {
 
 inline constexpr std::string_view FileHeader = "Windows Registry Editor Version 5.00";
@@ -40,7 +42,8 @@ enum class TValueKind {
 };
 
 // What a value lookup found.
-enum class TFound { Missing, String, NotString };
+// What a lookup finds: the store's own answer, so the file backend hands it on as it is.
+using TFound = Store::TFound;
 
 // One value in effect, as Values() lists them.
 struct TValueInfo {

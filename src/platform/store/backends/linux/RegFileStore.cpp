@@ -26,15 +26,6 @@ struct TChange {
   bool OnlyAlong = false;
 };
 
-Store::TFound FromDocument(RegFormat::TFound Found) {
-  switch (Found) {
-    case RegFormat::TFound::Missing: return Store::TFound::Missing;
-    case RegFormat::TFound::String: return Store::TFound::String;
-    case RegFormat::TFound::NotString: break;
-  }
-  return Store::TFound::NotString;
-}
-
 class TRegFileKey final : public Store::TKeyStore {
  public:
   explicit TRegFileKey(const std::string& Key)
@@ -46,7 +37,7 @@ class TRegFileKey final : public Store::TKeyStore {
   }
 
   Store::TFound Find(const std::string& Section, const std::string& Ident, std::string* Text) const override {
-    return FromDocument(Document.Find(SectionPath(Section), Ident, Text));
+    return Document.Find(SectionPath(Section), Ident, Text);
   }
 
   void Write(const std::string& Section, const std::string& Ident, const std::string& Text) override {
