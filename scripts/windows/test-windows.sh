@@ -28,7 +28,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 deps=$("$here/build-deps.sh")
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DBRIKKON_MINGW_DEPS="$deps" -DBUILD_TESTING=ON -DBRIKKON_BENCH=OFF -DBRIKKON_WERROR=ON "${launcher[@]}"
+  -DBRIKKON_MINGW_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIKKON_BENCH=OFF -DBRIKKON_WERROR=ON "${launcher[@]}"
 cmake --build "$build" -j"$(nproc)"
 
 # A prefix of this run's own: nothing of the user's Wine set-up is read or changed.

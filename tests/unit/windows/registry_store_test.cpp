@@ -98,9 +98,9 @@ std::string HexText(int Type, const std::string& Text) {
 std::string TempFile(const std::string& Name);
 
 void WriteUtf16File(const std::string& Path, const std::string& Text) {
-  std::u16string Units = u"\xFEFF" + Utf8::ToUtf16(Text, Utf8::TBadBytes::Replace);
-  std::string Bytes;
-  for (const char16_t Unit : Units) {
+  // reg.exe reads UTF-16 with its byte-order mark.
+  std::string Bytes = "\xFF\xFE";
+  for (const char16_t Unit : Utf8::ToUtf16(Text, Utf8::TBadBytes::Replace)) {
     Bytes.push_back(static_cast<char>(Unit & 0xFFu));
     Bytes.push_back(static_cast<char>(Unit >> 8));
   }
