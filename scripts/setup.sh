@@ -26,20 +26,6 @@ build_packages=(g++ cmake make pkgconf libsdl2-dev libsdl2-ttf-dev libfontconfig
 check_packages=(libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
                 xvfb openbox xdotool imagemagick x11-utils procps clang-tidy
                 desktop-file-utils appstream build-essential dpkg-dev debhelper lintian)
-# The rest of the test command: the multi-mode X server, the window managers of the desktops
-# (with what they need to draw frames and read their settings), sound servers and Wayland compositor
-# of the end-to-end tests, the input method (IBus, its pinyin engine, gdbus to set the engine,
-# a private session bus), the style checks, the fuzzer's clang, and the Debian 13 check's
-# debootstrap.
-test_packages=("${check_packages[@]}"
-               xfwm4 mutter kwin-x11 kwin-style-breeze marco mate-settings-daemon-common metacity dbus
-               xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-               pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
-               ibus ibus-libpinyin libglib2.0-bin dbus-daemon
-               clang libclang-rt-dev clang-format debootstrap)
-# scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
-# traces and samples the game.
-perf_packages=(ltris gcc libx11-dev strace linux-perf)
 # The Windows cross-build and its checks: MinGW-w64's posix-threads compilers (the win32-threads
 # ones have no std::mutex), CMake and Ninja for the libraries' builds, dpkg-source to unpack their
 # Debian source packages, Wine to run the programs (without recommends: they pull in a large
@@ -48,6 +34,21 @@ perf_packages=(ltris gcc libx11-dev strace linux-perf)
 windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                   cmake ninja-build dpkg-dev xz-utils wine wine64 nsis zip unzip googletest fonts-wine
                   fonts-dejavu-core fonts-wqy-microhei)
+# The rest of the test command: the multi-mode X server, the window managers of the desktops
+# (with what they need to draw frames and read their settings), sound servers and Wayland compositor
+# of the end-to-end tests, the input method (IBus, its pinyin engine, gdbus to set the engine,
+# a private session bus), the style checks, the fuzzer's clang, the Debian 13 check's debootstrap,
+# ccache for the test command's several builds; and the Windows cross-build and its checks.
+test_packages=("${check_packages[@]}"
+               xfwm4 mutter kwin-x11 kwin-style-breeze marco mate-settings-daemon-common metacity dbus
+               xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+               pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
+               ibus ibus-libpinyin libglib2.0-bin dbus-daemon
+               clang libclang-rt-dev clang-format debootstrap ccache
+               "${windows_packages[@]}")
+# scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
+# traces and samples the game.
+perf_packages=(ltris gcc libx11-dev strace linux-perf)
 
 testing=""
 windows=""

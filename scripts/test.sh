@@ -4,11 +4,25 @@
 # sanitizers, and in a Release build with Debian's hardening flags; a bounded fuzzing run of
 # the settings store; and the Debian package built, installed, started and removed
 # (scripts/test-package.sh); and the same build, tests, window and package on a minimal Debian 13
-# made with debootstrap (scripts/test-debian13.sh). Every build treats warnings as errors.
+# made with debootstrap (scripts/test-debian13.sh); and the Windows version: its libraries and the
+# game cross-built, the unit and window-level tests run under Wine, the zip and the installer built,
+# the installer and the installed game tested under Wine (scripts/windows/). Every build treats
+# warnings as errors.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The builds go through ccache once it is installed (setup.sh installs it; a fresh machine's first
+# build is without it, and would find nothing cached anyway). Paths are taken relative to the clone,
+# so a clone elsewhere finds what an earlier run compiled.
+through_ccache() {
+  if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  fi
+}
+through_ccache
 scripts/setup.sh --test
+through_ccache
 
 status=0
 echo "== style (clang-format, clang-tidy, desktop entry)"
@@ -44,6 +58,19 @@ fi
 
 echo "== the Debian package: built, lintian, installed, started, removed"
 scripts/test-package.sh || status=1
+
+echo "== Windows: cross-built, tested under Wine, packaged, installed and played under Wine"
+if scripts/windows/test-windows.sh build-windows; then
+  if BRIKKON_DIST_EXE=build-windows/brikkon.exe scripts/windows/dist.sh; then
+    setup=$(ls -t dist/brikkon-*-windows-x86_64-setup.exe | head -n 1)
+    bash tests/e2e/windows/test_installer.sh "$setup" || status=1
+    bash tests/e2e/windows/test_wine_game.sh "$setup" || status=1
+  else
+    status=1
+  fi
+else
+  status=1
+fi
 
 echo "== Debian 13: built, tested, started and packaged in a debootstrapped system"
 sudo=""

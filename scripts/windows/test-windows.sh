@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the game and its unit and window tests for 64-bit Windows and runs the tests under
-# Wine through ctest, in a Wine prefix of this run's own: the prefix is made and its services
-# started before the tests, stopped and removed after them, whatever the outcome. Exits non-zero
-# when the build or a test fails, and prints how long the run took.
+# Wine through ctest, in Wine prefixes of this run's own (one per test running at once): they are
+# made and their services started before the tests, stopped and removed after them, whatever the
+# outcome. Exits non-zero when the build or a test fails, and prints how long the run took.
 #
 #   scripts/windows/test-windows.sh [BUILD_DIR] [-- CTEST_ARGS...]
 #
@@ -28,26 +28,62 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 deps=$("$here/build-deps.sh")
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DBRIKKON_MINGW_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIKKON_BENCH=OFF -DBRIKKON_WERROR=ON "${launcher[@]}"
+  -DBRIKKON_MINGW_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIKKON_BENCH=OFF -DBRIKKON_WERROR=ON \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-test-prefix.sh" "${launcher[@]}"
 cmake --build "$build" -j"$(nproc)"
 
-# A prefix of this run's own: nothing of the user's Wine set-up is read or changed.
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/brikkon-wine-XXXXXX")
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Prefixes of this run's own, one per test running at once (a prefix is a whole Windows, with its
+# own registry, where the tests meet in the game's one key): nothing of the user's Wine set-up is
+# read or changed.
+jobs=$(nproc)
+prefixes=$(mktemp -d "${TMPDIR:-/tmp}/brikkon-wine-XXXXXX")
+export BRIKKON_WINE_PREFIXES=$prefixes WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Listing the tests, and a test run without a lent prefix, take the first one.
+export WINEPREFIX=$prefixes/p0
+each_prefix() {
+  local n
+  for ((n = 0; n < jobs; n++)); do WINEPREFIX=$prefixes/p$n "$@"; done
+}
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
+  each_prefix wineserver -k >/dev/null 2>&1 || true
+  each_prefix wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$prefixes"
   report_time
 }
 trap cleanup EXIT
 
-# The services up before the first test, so that no test waits for the prefix's first start.
-wineboot -i >/dev/null 2>&1
-# wineboot may have left its server running: then that one stays up (-p fails, harmlessly).
-wineserver -p 2>/dev/null || true
-wine cmd /c exit >/dev/null 2>&1
+# Each prefix made and its services up before the first test, so that no test waits for a first
+# start; then the fonts a Windows has, stood in for by the host's (fonts-dejavu-core,
+# fonts-wqy-microhei): Wine's DirectWrite lists neither Wine's own interface fonts (they sit
+# outside the fonts folder it reads) nor, for Chinese, Japanese and Korean, any family but the
+# Noto CJK ones its fallback names.
+prepare_prefix() {
+  local replacements='HKCU\Software\Wine\Fonts\Replacements' cjk
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  # wineboot may have left its server running: then that one stays up (-p fails, harmlessly).
+  wineserver -p 2>/dev/null || true
+  wine reg add "$replacements" /v "Microsoft Sans Serif" /d "DejaVu Sans" /f >/dev/null 2>&1
+  for cjk in SC TC JP KR; do
+    wine reg add "$replacements" /v "Noto Sans CJK $cjk" /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+  done
+}
+pids=()
+for ((n = 0; n < jobs; n++)); do
+  WINEPREFIX=$prefixes/p$n prepare_prefix &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+# ctest lends each test one of the prefixes (the tests ask for one: tests/CMakeLists.txt), and
+# wine-test-prefix.sh runs the test in it.
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"wineprefix": ['
+  for ((n = 0; n < jobs; n++)); do printf '%s{"id": "p%d", "slots": 1}' "$([[ $n -gt 0 ]] && echo ,)" "$n"; done
+  printf ']}]}\n'
+} >"$prefixes/resources.json"
 
 status=0
-ctest --test-dir "$build" -j"$(nproc)" --output-on-failure "${ctest_args[@]}" || status=$?
+ctest --test-dir "$build" -j"$jobs" --resource-spec-file "$prefixes/resources.json" --output-on-failure \
+  "${ctest_args[@]}" || status=$?
 exit "$status"

@@ -13,6 +13,12 @@ void ClearEnvironment(const std::string& Name);
 // A new empty folder in the system's temporary folder; the caller removes it.
 std::string MakeTempFolder();
 
+// Why the window tests' video driver (SDL's dummy) cannot show full screen here, or empty when it
+// can. SDL built for Windows leaves the resize to full screen to the system's own video driver,
+// so on the dummy driver the window keeps its size; the end-to-end test under Wine checks full
+// screen on the real driver.
+std::string DummyFullScreenMissing();
+
 // The game's settings store, empty while one test runs and removed after it, so that nothing of
 // the player's own settings is read or touched.
 class TFreshSettingsStore {

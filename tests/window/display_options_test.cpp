@@ -26,6 +26,7 @@
 #include "RedrawSet.h"
 #include "RegIniFile.h"
 #include "SoundCues.h"
+#include "../support/TestSystem.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -272,6 +273,7 @@ class DisplayStart : public DisplayTest {
 // nothing initializes the component afterwards. A windowed start, for contrast, shows the
 // window first and sets itself up once, at the window's size.
 TEST_F(DisplayStart, FullScreenIsSetUpBeforeTheWindowIsShownAndOnlyThen) {
+  if (const std::string Missing = test_system::DummyFullScreenMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   WriteStore(OptionsFile("\"FullScreen\"=\"1\"\r\n"));
   CellSize = BoardTop = BoardLeft = -1;  // left from an earlier window in this process
   StartWatched();
@@ -372,6 +374,7 @@ class DisplaySwitch : public DisplayTest {
 // There and back: the same steps in the same order each way, the layout worked out for the
 // new surface each time, and the window back at its size.
 TEST_F(DisplaySwitch, EachSwitchRunsItsStepsInOrder) {
+  if (const std::string Missing = test_system::DummyFullScreenMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   Start();
   ASSERT_TRUE(Recorder.Shared());
   bool Full = false;

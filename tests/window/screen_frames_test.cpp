@@ -2,6 +2,7 @@
 // while the drawing component cannot draw.
 #include "BrikkonFrm.h"
 #include "RedrawSet.h"
+#include "../support/TestSystem.h"
 #include "WindowFixture.h"
 #include <cstdint>
 
@@ -36,6 +37,7 @@ TEST_F(ScreenFrames, WindowedOneMarkGivesExactlyOneFrame) {
 // score (one on each page), and the second's menu redraw marks board and score afresh,
 // so a third draws those once more. Then the application sleeps.
 TEST_F(ScreenFrames, PageFlippingMenuRedrawTakesThreeFrames) {
+  if (const std::string Missing = test_system::DummyFullScreenMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   Start();
   Form->FullScreen->Execute();
   ASSERT_TRUE(Errors.empty()) << Errors.front();
@@ -67,6 +69,7 @@ TEST_F(ScreenFrames, PageFlippingMenuRedrawTakesThreeFrames) {
 // Held back by the view or the game state, a region's marks are carried all the same: in
 // the high-score view a menu redraw is three frames, the third drawing nothing new.
 TEST_F(ScreenFrames, PageFlippingHighScoreViewThirdFrameOnlyPresents) {
+  if (const std::string Missing = test_system::DummyFullScreenMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   Start();
   Form->FullScreen->Execute();
   ASSERT_TRUE(Form->PageFlipping);

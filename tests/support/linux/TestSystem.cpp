@@ -18,6 +18,8 @@ void SetEnvironment(const std::string& Name, const std::string& Value) { ::seten
 
 void ClearEnvironment(const std::string& Name) { ::unsetenv(Name.c_str()); }
 
+std::string DummyFullScreenMissing() { return {}; }
+
 std::string MakeTempFolder() {
   std::string Template = (std::filesystem::temp_directory_path() / "brikkon-test-XXXXXX").string();
   if (::mkdtemp(Template.data()) == nullptr) throw std::runtime_error("no temporary folder for a test");

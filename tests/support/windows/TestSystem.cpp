@@ -57,6 +57,10 @@ void ClearEnvironment(const std::string& Name) {
   SetEnvironmentVariableW(Wide(Name).c_str(), nullptr);
 }
 
+std::string DummyFullScreenMissing() {
+  return "SDL for Windows resizes a full-screen window through the system's video driver only";
+}
+
 std::string MakeTempFolder() {
   wchar_t Temp[MAX_PATH + 1] = {};
   if (GetTempPathW(MAX_PATH + 1, Temp) == 0) throw std::runtime_error("no temporary folder");

@@ -34,27 +34,6 @@ fs::path PathOf(const std::string& Utf8Path) {
   return fs::path(std::wstring(Units.begin(), Units.end()));
 }
 
-// Under Wine, fonts a Windows has are stood in for by the host's: Wine's DirectWrite lists neither
-// Wine's own interface fonts (they sit outside the fonts folder it reads) nor, for Chinese,
-// Japanese and Korean, any family but the Noto CJK ones its fallback names. Wine reads these
-// replacements when a process first lists its fonts, so this runs before any finder is opened.
-void StandInForWindowsFontsUnderWine() {
-  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) return;
-  HKEY Key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                      &Key, nullptr) != ERROR_SUCCESS)
-    return;
-  const auto Map = [Key](const wchar_t* Family, const std::wstring& Installed) {
-    RegSetValueExW(Key, Family, 0, REG_SZ, reinterpret_cast<const BYTE*>(Installed.c_str()),
-                   static_cast<DWORD>((Installed.size() + 1) * sizeof(wchar_t)));
-  };
-  // The tests install DejaVu Sans and WenQuanYi Micro Hei.
-  Map(L"Microsoft Sans Serif", L"DejaVu Sans");
-  for (const wchar_t* Family : {L"Noto Sans CJK SC", L"Noto Sans CJK TC", L"Noto Sans CJK JP", L"Noto Sans CJK KR"})
-    Map(Family, L"WenQuanYi Micro Hei");
-  RegCloseKey(Key);
-}
-
 // Wine's own "MS Sans Serif" is a TrueType file of bitmaps only, which the text library cannot
 // scale. Listed among the system's fonts, it is what the game's typeface finds first.
 constexpr const wchar_t* BitmapFontValue = L"MS Sans Serif (TrueType)";
@@ -73,7 +52,6 @@ void ListWineBitmapSansSerif(bool Listed) {
 class WindowsFonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    StandInForWindowsFontsUnderWine();
     ListWineBitmapSansSerif(true);
   }
   static void TearDownTestSuite() { ListWineBitmapSansSerif(false); }
