@@ -37,7 +37,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 trap 'record_stop; stop_sound_server; cleanup; wineserver -k 2>/dev/null || true; rm -f "$launcher"' EXIT
 KEY='HKCU\Software\Velmoc\Brikkon'
 
-# reg_value SUBKEY NAME: "TYPE DATA" of a value as Wine's reg.exe shows it; nothing when absent.
+# reg_value SUBKEY NAME: "TYPE DATA" of a value as Wine's reg.exe shows it, one space between;
+# nothing when absent.
 reg_value() {
   wine reg query "$KEY\\$1" /v "$2" 2>/dev/null | tr -d '\r' |
     awk -v name="$2" '$1 == name { $1 = ""; sub(/^ /, ""); print }'
@@ -121,9 +122,9 @@ count=$(reg_value HighScore Count)
 name=$(reg_value HighScore Name1)
 score=$(reg_value HighScore Score1)
 note "HighScore: Count '$count', Name1 '$name', Score1 '$score'"
-[[ "$count" == "REG_SZ    1" ]] || fail "Count is '$count', not the string 1"
-[[ "$name" == "REG_SZ    Wine player" ]] || fail "Name1 is '$name', not the string typed"
-[[ "$score" =~ ^REG_SZ\ \ \ \ [1-9][0-9]*$ ]] || fail "Score1 is '$score', not a score as a string"
+[[ "$count" == "REG_SZ 1" ]] || fail "Count is '$count', not the string 1"
+[[ "$name" == "REG_SZ Wine player" ]] || fail "Name1 is '$name', not the string typed"
+[[ "$score" =~ ^REG_SZ\ [1-9][0-9]*$ ]] || fail "Score1 is '$score', not a score as a string"
 
 note "uninstalling"
 wine "C:\\Program Files\\Brikkon\\uninstall.exe" /S >/dev/null 2>&1 || true
