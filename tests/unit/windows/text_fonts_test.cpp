@@ -51,9 +51,7 @@ void ListWineBitmapSansSerif(bool Listed) {
 
 class WindowsFonts : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ListWineBitmapSansSerif(true);
-  }
+  static void SetUpTestSuite() { ListWineBitmapSansSerif(true); }
   static void TearDownTestSuite() { ListWineBitmapSansSerif(false); }
 
   void SetUp() override {
