@@ -29,7 +29,7 @@ source "$root/tests/e2e/pulse.sh"
 SCENARIO=perf-wine
 export WINEPREFIX=$E2E_DIR/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap 'stop_sound_server; cleanup; wineserver -k 2>/dev/null || true; rm -f "$launcher"' EXIT
+trap 'stop_sound_server; wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; cleanup; rm -f "$launcher"' EXIT
 
 start_x 1024x768
 layout 536 348

@@ -34,7 +34,8 @@ source "$root/tests/e2e/lib.sh" "$launcher"
 source "$root/tests/e2e/pulse.sh"
 export WINEPREFIX=$E2E_DIR/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap 'record_stop; stop_sound_server; cleanup; wineserver -k 2>/dev/null || true; rm -f "$launcher"' EXIT
+# Wine's processes end before the prefix is removed: one still writing there would leave it half gone.
+trap 'record_stop; stop_sound_server; wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; cleanup; rm -f "$launcher"' EXIT
 KEY='HKCU\Software\Velmoc\Brikkon'
 
 # reg_value SUBKEY NAME: "TYPE DATA" of a value as Wine's reg.exe shows it, one space between;
