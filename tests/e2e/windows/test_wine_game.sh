@@ -7,6 +7,7 @@
 # - the hidden letters typed and a game dropped to its end bring up the name prompt; the name typed and confirmed is in the
 #   registry as REG_SZ values (Count, Name1, Score1) under HKCU\Software\Velmoc\Brikkon;
 # - closing the window ends the program with exit code 0;
+# - with the desktop at 192 dpi (200 %) the window opens at 1072 x 696;
 # - the uninstaller removes the program and keeps the scores.
 # Usage: test_wine_game.sh [brikkon-<version>-windows-x86_64-setup.exe]   (default: dist.sh builds it)
 # Exit code 77 (skipped) when Wine or makensis is missing.
@@ -45,7 +46,8 @@ reg_value() {
     awk -v name="$2" '$1 == name { $1 = ""; sub(/^ /, ""); print }'
 }
 
-start_x
+# Room for the window at 200 % (1072 x 696 and its frame).
+start_x 1280x1024
 layout 536 348
 note "installing $(basename "$setup") into a Wine prefix of its own"
 wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
@@ -126,6 +128,17 @@ note "HighScore: Count '$count', Name1 '$name', Score1 '$score'"
 [[ "$count" == "REG_SZ 1" ]] || fail "Count is '$count', not the string 1"
 [[ "$name" == "REG_SZ Wine player" ]] || fail "Name1 is '$name', not the string typed"
 [[ "$score" =~ ^REG_SZ\ [1-9][0-9]*$ ]] || fail "Score1 is '$score', not a score as a string"
+
+note "a monitor at 200 %: the window opens twice as large"
+# What winecfg's screen resolution setting writes; the prefix's services read it when they start.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+wineserver -w
+start_game
+wid=$(wait_window Brikkon 60)
+wait_size "$wid" 1072 696
+close_window "$wid"
+((EXIT_CODE == 0)) || fail "the game at 192 dpi ended with code $EXIT_CODE"
 
 note "uninstalling"
 wine "C:\\Program Files\\Brikkon\\uninstall.exe" /S >/dev/null 2>&1 || true
