@@ -5,6 +5,7 @@
 #include "../support/TestSystem.h"
 #include "WindowFixture.h"
 #include <cstdint>
+#include <string>
 
 namespace {
 
