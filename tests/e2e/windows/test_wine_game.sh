@@ -7,7 +7,8 @@
 # - the hidden letters typed and a game dropped to its end bring up the name prompt; the name typed and confirmed is in the
 #   registry as REG_SZ values (Count, Name1, Score1) under HKCU\Software\Velmoc\Brikkon;
 # - closing the window ends the program with exit code 0;
-# - with the desktop at 192 dpi (200 %) the window opens at 1072 x 696;
+# - with the desktop at 192 dpi (200 %) the window opens at 1072 x 696, and without a sound
+#   server the game plays silent and still ends with exit code 0;
 # - the uninstaller removes the program and keeps the scores.
 # Usage: test_wine_game.sh [brikkon-<version>-windows-x86_64-setup.exe]   (default: dist.sh builds it)
 # Exit code 77 (skipped) when Wine or makensis is missing.
@@ -129,12 +130,13 @@ note "HighScore: Count '$count', Name1 '$name', Score1 '$score'"
 [[ "$name" == "REG_SZ Wine player" ]] || fail "Name1 is '$name', not the string typed"
 [[ "$score" =~ ^REG_SZ\ [1-9][0-9]*$ ]] || fail "Score1 is '$score', not a score as a string"
 
-note "a monitor at 200 %: the window opens twice as large"
+note "a monitor at 200 % and no sound server: the window opens twice as large, the game silent"
 # What winecfg's screen resolution setting writes; the prefix's services read it when they start.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
 wineserver -k 2>/dev/null || true
 wineserver -w
-start_game
+# Windows' audio finds no device when Wine's PulseAudio driver finds no server.
+start_game SDL_AUDIODRIVER=wasapi PULSE_SERVER=unix:$E2E_DIR/no-such-server
 wid=$(wait_window Brikkon 60)
 wait_size "$wid" 1072 696
 close_window "$wid"
