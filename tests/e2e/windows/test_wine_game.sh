@@ -145,6 +145,9 @@ close_window "$wid"
 note "uninstalling"
 wine "C:\\Program Files\\Brikkon\\uninstall.exe" /S >/dev/null 2>&1 || true
 wineserver -w
+# The uninstaller runs on from a copy of itself, which may not be up yet when the first one ends.
+end=$((SECONDS + 20))
+while [[ -e "$WINEPREFIX/drive_c/Program Files/Brikkon/brikkon.exe" ]] && ((SECONDS < end)); do sleep 0.5; done
 [[ ! -e "$WINEPREFIX/drive_c/Program Files/Brikkon/brikkon.exe" ]] || fail "the uninstaller left the program"
 [[ -n "$(reg_value HighScore Name1)" ]] || fail "the uninstaller did not keep the scores"
 note "ok"
