@@ -10,12 +10,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../../.." && pwd)
-for tool in wine wineserver makensis; do
-  command -v "$tool" >/dev/null || {
-    echo "SKIP: $tool is missing (scripts/setup.sh --windows installs it)"
-    exit 77
-  }
-done
+source "$root/tests/e2e/windows/need-wine.sh"
 
 fail() {
   echo "FAIL: $*" >&2

@@ -15,12 +15,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../../.." && pwd)
-for tool in wine wineserver makensis; do
-  command -v "$tool" >/dev/null || {
-    echo "SKIP: $tool is missing (scripts/setup.sh --windows installs it)"
-    exit 77
-  }
-done
+source "$root/tests/e2e/windows/need-wine.sh"
 setup=${1:-}
 if [[ -z "$setup" ]]; then
   "$root/scripts/windows/dist.sh"
