@@ -47,9 +47,7 @@ ours() {
   done
   return 1
 }
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
-hwm() { awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
-median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+source "$root/scripts/process-figures.sh"
 percent() { awk -v n="$1" -v s="$PLAY" 'BEGIN {printf "%.2f", n / (s * 1e7)}'; }
 
 # measure SOUND: one start and PLAY seconds of play; prints "viewable_ms cpu_% server_cpu_% hwm_MiB".
