@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # A name typed in Chinese through a real input method (IBus, its pinyin engine and its own
-# candidate window), as a player does:
+# candidate window, started as a desktop starts them), as a player does:
 # - the pinyin of twelve characters (36 bytes, more than one of SDL's editing events holds)
 #   is shown in the prompt as it is composed: whole, exactly as wide as the same text once
 #   committed, its underline in sight above the candidate window;
 # - Return while composing is the input method's: the prompt stays open;
-# - the committed name is the one stored.
+# - the committed name is the one stored;
+# - IBus's panel lives through it all (a composition must never take the player's candidate
+#   window away, here or in any other program).
 source "$(dirname "$0")/lib.sh" "$1"
 source "$(dirname "$0")/ibus.sh"
 trap 'stop_ibus; cleanup' EXIT
@@ -17,6 +19,7 @@ PINYIN='woshizhongguorenwoaibeijingtiananmen'
 
 start_x
 start_ibus
+expect_panel_alive "as IBus started"
 note "IBus runs with the pinyin engine and its panel"
 write_options 0 0
 start_game $(ibus_game_env)
@@ -121,6 +124,7 @@ note "composing: the underline has $under black pixels; the candidate window's t
 ((under >= 12 * 10)) || fail "the composition's underline is not in sight ($under black pixels, $composing)"
 ((top > WIN_Y + UNDER_Y)) || fail "the candidate window (top $top) covers the underline (row $((WIN_Y + UNDER_Y)))"
 
+expect_panel_alive "while the long composition was shown"
 xdotool key space
 committed=$(settle_until committed not_composing)
 not_composing "$committed" || fail "the composition did not end with its commit ($committed)"
@@ -130,6 +134,7 @@ not_composing "$committed" || fail "the composition did not end with its commit 
 note "Return while composing"
 type_in_prompt ni
 composing "$(settle_until composing-again composing)" || fail "no composition after typing 'ni'"
+expect_panel_alive "while the short composition was shown"
 xdotool key Return
 after_return=$(settle_until after-return not_composing)
 [[ -n "$(find_window "$PROMPT")" ]] || fail "Return while composing closed the prompt"
@@ -142,4 +147,5 @@ kill_game TERM
 # Return commits the letters being composed as they are.
 expect_value HighScore Name1 "${TWELVE}ni"
 expect_value HighScore Score1 10
+expect_panel_alive "by the time the name was stored"
 note "ok"
