@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "store/backends/linux/RegFileStore.h"
+#include "store/backends/linux/KeyStoreRegFile.h"
 #include "store/detail/RegFileFormat.h"
 #include "store/backends/linux/RegFileSys.h"
 #include "RegIniFile.h"

@@ -18,7 +18,7 @@
 #include "Classes.h"
 #include "DXDraws.h"
 #include "Utf8.h"
-#include "video/backends/windows/FontFinderWindows.h"
+#include "video/backends/windows/FontFilesWindows.h"
 #include "video/detail/FontFiles.h"
 
 namespace {

@@ -1,24 +1,20 @@
-// Watches the controllers' device nodes on a thread of its own, so that an untouched
-// controller costs the loop nothing. Platform-internal.
+// Wakes the loop when a controller speaks, so that an untouched controller costs the loop
+// nothing. Platform-internal.
 //
-// A controller's device node (an evdev node on Linux) becomes readable only when the
-// controller has something to say. The thread sleeps on the nodes, and when one speaks it
-// drains its own copy of what was said (SDL reads its own), raises a signal and calls the
-// wake function, which wakes the loop to read the controllers. After speaking, a node is left
-// alone for the rest period, so a controller that never stops talking (a stick that
-// jitters) wakes the loop no more often than the fixed pace would; one that is still talking
-// every time its rest ends, RestsBeforeGivingUp times in a row, streams (some drivers send
-// every report, changed or not) and is given up on: the loop then reads it at the fixed pace.
+// Where the system offers something to wait on (a controller's device node on Linux), the watch
+// waits on it on a thread of its own and, when a controller speaks, raises a signal and calls the
+// wake function, which wakes the loop to read the controllers. After speaking, a controller is
+// left alone for the rest period, so one that never stops talking (a stick that jitters) wakes
+// the loop no more often than the fixed pace would; one that is still talking every time its rest
+// ends, RestsBeforeGivingUp times in a row, streams (some drivers send every report, changed or
+// not) and is given up on. A controller that is not watched, or no longer, is read by the loop at
+// the fixed pace. How the watch waits is the system's own (backends/<system>/).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace detail {
 
@@ -27,47 +23,27 @@ class TControllerWatch {
   static constexpr int RestsBeforeGivingUp = 60;  // about a second of talk without a pause
 
   // Wake is called on the watch's thread, never after Forget or ForgetAll has returned for
-  // the node that spoke.
+  // the controller that spoke.
   TControllerWatch(std::function<void()> Wake, std::uint64_t RestMs);
   ~TControllerWatch();
   TControllerWatch(const TControllerWatch&) = delete;
   TControllerWatch& operator=(const TControllerWatch&) = delete;
 
-  // Starts watching the controller Id's node; false when it cannot be watched (no node, or
-  // the node cannot be opened).
+  // Starts watching the controller Id through its device node at Path; false when it cannot be
+  // watched (no node, a node that cannot be opened, or nothing to watch on this system).
   bool Watch(std::int32_t Id, const std::string& Path);
   void Forget(std::int32_t Id);
   void ForgetAll();
-  // Whether the controller Id's node is being watched: false once it was given up on, or
-  // went away.
+  // Whether the controller Id is being watched: false once it was given up on, or went away.
   bool Watching(std::int32_t Id) const;
-  // Paused, no node is watched (what is said meanwhile waits in the node for the resumption).
+  // Paused, no controller is watched (what is said meanwhile waits for the resumption).
   void Pause(bool Paused);
-  // Whether a node spoke since the last call.
-  bool TakeSignal() { return FSignal.exchange(false); }
+  // Whether a controller spoke since the last call.
+  bool TakeSignal();
 
  private:
-  struct TNode {
-    int Fd = -1;
-    bool Lost = false;  // given up on, or gone
-    int Streak = 0;     // rests in a row that ended with the node still talking
-  };
-  void Run();
-  void Nudge();
-  // Drains the node; false when it has gone away.
-  static bool Drain(int Fd);
-
-  std::function<void()> FWake;
-  std::uint64_t FRestMs;
-  mutable std::mutex FLock;
-  std::map<std::int32_t, TNode> FNodes;
-  std::vector<int> FClosing;  // descriptors the thread is to close: it may be in poll() on them
-  bool FPaused = false;
-  bool FStopping = false;
-  bool FFailed = false;        // the thread could not wait and has ended
-  int FControl[2] = {-1, -1};  // a pipe that wakes the thread for a change of the above
-  std::thread FThread;
-  std::atomic<bool> FSignal{false};
+  struct TImpl;  // the system's own
+  std::unique_ptr<TImpl> FImpl;
 };
 
 }  // namespace detail

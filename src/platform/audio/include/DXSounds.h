@@ -3,11 +3,10 @@
 // sharing the sample data, so copies overlap without limit. With no device the game
 // is silent and nothing is reported. Sounds are muted while no window of the program
 // has the focus. While every copy left is silent (nothing plays, or only silent
-// stretches remain before or after what is heard) the device rests, its thread asleep
-// with nothing handed to the sound server, and it wakes by itself in time for the next
-// sample that is heard, so no sound loses its start. A sound server that does not start
-// the sound within a few seconds is given up: one line on standard error, and the game goes
-// on without sound.
+// stretches remain before or after what is heard) the device rests, with nothing handed
+// to the sound server, and it wakes by itself in time for the next sample that is heard,
+// so no sound loses its start. A sound server that does not start the sound within a few
+// seconds is given up: one line on standard error, and the game goes on without sound.
 #pragma once
 
 #include <cstdint>
@@ -37,14 +36,13 @@ class TDXSound : public TObject {
   // As Initialize, but when the application's loop next goes idle (the window and its first
   // frame are on screen by then): opening the device and decoding take tens of milliseconds
   // through a sound server. Sounds started meanwhile keep time from their start and are
-  // heard from their first sample once the device is open. The opening runs on a thread of
-  // its own, so a sound server that never answers holds up nothing. At once without an
-  // application.
+  // heard from their first sample once the device is open. A sound server that never
+  // answers holds up nothing. At once without an application.
   void InitializeWhenIdle();
   // Stops every sound, releases the decoded sounds and closes the device.
   void Finalize();
   bool Initialized() const;
-  // The device is open and its thread rests: nothing is to be heard soon.
+  // The device is open and rests: nothing is to be heard soon.
   bool Resting() const;
 
   // Stops every sound playing.
@@ -54,17 +52,6 @@ class TDXSound : public TObject {
   TDXSoundNative* Native() const { return FNative.get(); }
 
  private:
-  // The opening's end and its running late, on the main thread.
-  void OpeningEnded();
-  void OpeningLate();
-  // Takes the device the opening ended with into use; false when there is none.
-  bool FinishOpening();
-  // The sound server did not start the sound in time: says so once, and the game goes on
-  // without sound for the rest of the run.
-  void GiveUp();
-  // Stops and pauses the open device for good, before it is closed.
-  void ReleaseDevice();
-
   TDXForm& FOwner;
   std::unique_ptr<TDXSoundNative> FNative;
 };

@@ -1,6 +1,6 @@
 // The settings store: the game's registry key under the current user. A section is a subkey of
 // the key; every value is a string. Where the key lives is the system's own: on Linux one text
-// file in the registry-export format (backends/linux/RegFileStore.h), on Windows the registry.
+// file in the registry-export format (backends/linux/KeyStoreRegFile.h), on Windows the registry.
 //
 // A TRegIniFile is one session. Reads see the key as it was when the session opened, plus the
 // session's own writes. Writes and deletes are committed together by Close (or the destructor);

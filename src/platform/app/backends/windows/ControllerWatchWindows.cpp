@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "detail/ControllerWatch.h"
 
 namespace detail {
 
-TControllerWatch::TControllerWatch(std::function<void()> Wake, std::uint64_t RestMs)
-    : FWake(std::move(Wake)), FRestMs(RestMs) {}
+struct TControllerWatch::TImpl {};
+
+TControllerWatch::TControllerWatch(std::function<void()> /*Wake*/, std::uint64_t /*RestMs*/) {}
 
 TControllerWatch::~TControllerWatch() = default;
 
@@ -23,6 +23,8 @@ void TControllerWatch::ForgetAll() {}
 
 bool TControllerWatch::Watching(std::int32_t /*Id*/) const { return false; }
 
-void TControllerWatch::Pause(bool Paused) { FPaused = Paused; }
+void TControllerWatch::Pause(bool /*Paused*/) {}
+
+bool TControllerWatch::TakeSignal() { return false; }
 
 }  // namespace detail

@@ -9,7 +9,7 @@
 // runs; and under Wine, DirectWrite lists none of Wine's own fonts. DejaVu Sans also covers
 // Latin, Greek, Cyrillic and Hebrew itself. Without the file (the program copied on its own) the
 // system's substitute draws the text.
-#include "FontFinderWindows.h"
+#include "FontFilesWindows.h"
 
 #include <windows.h>
 #include <dwrite_2.h>

@@ -1,4 +1,6 @@
-// The watch on the controllers' device nodes: one thread asleep in poll() on them.
+// The watch on the controllers' device nodes (evdev): one thread asleep in poll() on them. A node
+// becomes readable only when its controller has something to say; the thread drains its own copy
+// of what was said (SDL reads its own).
 #include "detail/ControllerWatch.h"
 
 #include <fcntl.h>
@@ -6,13 +8,17 @@
 #include <sys/poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,10 +34,61 @@ std::uint64_t NowMs() {
 
 }  // namespace
 
-TControllerWatch::TControllerWatch(std::function<void()> Wake, std::uint64_t RestMs)
-    : FWake(std::move(Wake)), FRestMs(RestMs) {}
+struct TControllerWatch::TImpl {
+  TImpl(std::function<void()> Wake, std::uint64_t RestMs) : FWake(std::move(Wake)), FRestMs(RestMs) {}
+  ~TImpl();
+  TImpl(const TImpl&) = delete;
+  TImpl& operator=(const TImpl&) = delete;
 
-TControllerWatch::~TControllerWatch() {
+  bool Watch(std::int32_t Id, const std::string& Path);
+  void Forget(std::int32_t Id);
+  void ForgetAll();
+  bool Watching(std::int32_t Id) const;
+  void Pause(bool Paused);
+  bool TakeSignal() { return FSignal.exchange(false); }
+
+ private:
+  struct TNode {
+    int Fd = -1;
+    bool Lost = false;  // given up on, or gone
+    int Streak = 0;     // rests in a row that ended with the node still talking
+  };
+  void Run();
+  void Nudge();
+  // Drains the node; false when it has gone away.
+  static bool Drain(int Fd);
+
+  std::function<void()> FWake;
+  std::uint64_t FRestMs;
+  mutable std::mutex FLock;
+  std::map<std::int32_t, TNode> FNodes;
+  std::vector<int> FClosing;  // descriptors the thread is to close: it may be in poll() on them
+  bool FPaused = false;
+  bool FStopping = false;
+  bool FFailed = false;        // the thread could not wait and has ended
+  int FControl[2] = {-1, -1};  // a pipe that wakes the thread for a change of the above
+  std::thread FThread;
+  std::atomic<bool> FSignal{false};
+};
+
+TControllerWatch::TControllerWatch(std::function<void()> Wake, std::uint64_t RestMs)
+    : FImpl(std::make_unique<TImpl>(std::move(Wake), RestMs)) {}
+
+TControllerWatch::~TControllerWatch() = default;
+
+bool TControllerWatch::Watch(std::int32_t Id, const std::string& Path) { return FImpl->Watch(Id, Path); }
+
+void TControllerWatch::Forget(std::int32_t Id) { FImpl->Forget(Id); }
+
+void TControllerWatch::ForgetAll() { FImpl->ForgetAll(); }
+
+bool TControllerWatch::Watching(std::int32_t Id) const { return FImpl->Watching(Id); }
+
+void TControllerWatch::Pause(bool Paused) { FImpl->Pause(Paused); }
+
+bool TControllerWatch::TakeSignal() { return FImpl->TakeSignal(); }
+
+TControllerWatch::TImpl::~TImpl() {
   {
     std::lock_guard<std::mutex> Guard(FLock);
     FStopping = true;
@@ -49,7 +106,7 @@ TControllerWatch::~TControllerWatch() {
   }
 }
 
-bool TControllerWatch::Watch(std::int32_t Id, const std::string& Path) {
+bool TControllerWatch::TImpl::Watch(std::int32_t Id, const std::string& Path) {
   if (Path.empty()) return false;
   // Its own reading of the node: what the thread drains is a copy, SDL's reading is untouched.
   const int Fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -76,7 +133,7 @@ bool TControllerWatch::Watch(std::int32_t Id, const std::string& Path) {
   return true;
 }
 
-void TControllerWatch::Forget(std::int32_t Id) {
+void TControllerWatch::TImpl::Forget(std::int32_t Id) {
   std::lock_guard<std::mutex> Guard(FLock);
   const auto It = FNodes.find(Id);
   if (It == FNodes.end()) return;
@@ -85,7 +142,7 @@ void TControllerWatch::Forget(std::int32_t Id) {
   Nudge();
 }
 
-void TControllerWatch::ForgetAll() {
+void TControllerWatch::TImpl::ForgetAll() {
   std::lock_guard<std::mutex> Guard(FLock);
   for (auto& Entry : FNodes) {
     if (Entry.second.Fd >= 0) FClosing.push_back(Entry.second.Fd);
@@ -94,27 +151,27 @@ void TControllerWatch::ForgetAll() {
   Nudge();
 }
 
-bool TControllerWatch::Watching(std::int32_t Id) const {
+bool TControllerWatch::TImpl::Watching(std::int32_t Id) const {
   std::lock_guard<std::mutex> Guard(FLock);
   const auto It = FNodes.find(Id);
   return It != FNodes.end() && !It->second.Lost;
 }
 
-void TControllerWatch::Pause(bool Paused) {
+void TControllerWatch::TImpl::Pause(bool Paused) {
   std::lock_guard<std::mutex> Guard(FLock);
   if (FPaused == Paused) return;
   FPaused = Paused;
   Nudge();
 }
 
-void TControllerWatch::Nudge() {
+void TControllerWatch::TImpl::Nudge() {
   if (FControl[1] < 0) return;
   const char Byte = 0;
   // A full pipe has a nudge in it already.
   [[maybe_unused]] const ssize_t Written = write(FControl[1], &Byte, 1);
 }
 
-bool TControllerWatch::Drain(int Fd) {
+bool TControllerWatch::TImpl::Drain(int Fd) {
   char Buffer[1024];
   for (;;) {
     const ssize_t Got = read(Fd, Buffer, sizeof Buffer);
@@ -125,7 +182,7 @@ bool TControllerWatch::Drain(int Fd) {
   }
 }
 
-void TControllerWatch::Run() {
+void TControllerWatch::TImpl::Run() {
   std::vector<pollfd> Fds;
   std::vector<std::int32_t> Ids;
   std::uint64_t RestUntil = 0;

@@ -1,4 +1,4 @@
-#include "detail/AudioDeviceThread.h"
+#include "AudioDeviceThread.h"
 
 #include <atomic>
 #include <chrono>

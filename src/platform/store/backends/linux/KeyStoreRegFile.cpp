@@ -1,4 +1,4 @@
-#include "RegFileStore.h"
+#include "KeyStoreRegFile.h"
 
 #include <algorithm>
 #include <memory>
