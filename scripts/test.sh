@@ -20,29 +20,61 @@ through_ccache() {
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
   fi
 }
+# Each stage's time, printed as it ends and together at the end: where the command's time goes.
+STAGE_NAMES=()
+STAGE_SECONDS=()
+STAGE_NAME=""
+STAGE_START=$SECONDS
+end_stage() {
+  [[ -n "$STAGE_NAME" ]] || return 0
+  local took=$((SECONDS - STAGE_START))
+  STAGE_NAMES+=("$STAGE_NAME")
+  STAGE_SECONDS+=("$took")
+  printf '== %s: %dm%02ds\n' "$STAGE_NAME" $((took / 60)) $((took % 60))
+  STAGE_NAME=""
+}
+# stage NAME [WHAT]: ends the stage before and starts NAME.
+stage() {
+  end_stage
+  STAGE_NAME=$1
+  STAGE_START=$SECONDS
+  printf '== [%dm%02ds] %s%s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$1" "${2:+ ($2)}"
+}
+stage_summary() {
+  end_stage
+  local i
+  echo "== stage times"
+  for i in "${!STAGE_NAMES[@]}"; do
+    printf '   %-28s %3dm%02ds\n' "${STAGE_NAMES[i]}" $((STAGE_SECONDS[i] / 60)) $((STAGE_SECONDS[i] % 60))
+  done
+  printf '   %-28s %3dm%02ds\n' "whole command" $((SECONDS / 60)) $((SECONDS % 60))
+}
+trap stage_summary EXIT
+
 through_ccache
+stage "set-up" "packages, the default build"
 scripts/setup.sh --test
 through_ccache
 
 status=0
-echo "== style (clang-format, clang-tidy, desktop entry)"
+stage "style" "clang-format, clang-tidy, desktop entry"
 scripts/style.sh || status=1
 
-echo "== tests (unit, window, end-to-end)"
+stage "tests" "unit, window, end-to-end"
 ctest --test-dir build --output-on-failure -j2 -LE e2e || status=1
 # An end-to-end test that fails runs once more (ctest prints both runs): they meet real servers
 # and window managers in real time, and a rare miss of theirs (a sound server reshaping a sound's
 # first milliseconds, a window manager still animating) is told apart from a fault, which fails twice.
 ctest --test-dir build --output-on-failure -L e2e --repeat until-pass:2 || status=1
 
-echo "== sanitizer build (address, undefined)"
+stage "sanitizers" "address, undefined: built and tested"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIKKON_SANITIZE=ON -DBRIKKON_BENCH=OFF \
   -DBRIKKON_WERROR=ON >/dev/null
 cmake --build build-asan -j"$(nproc)" --target unit_tests window_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 -LE e2e || status=1
 
-echo "== Release build with Debian's hardening flags (the game, tests and benchmarks)"
+stage "release" "Debian's hardening flags: the game, tests and benchmarks"
 # The flags the Debian package is built with (debian/rules), at -O3 where the optimiser looks deepest.
 debflags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIKKON_WERROR=ON \
@@ -55,14 +87,14 @@ else
 fi
 
 if [[ -x scripts/fuzz.sh ]]; then
-  echo "== fuzzing the settings store"
+  stage "fuzzing" "the settings store"
   scripts/fuzz.sh 60 || status=1
 fi
 
-echo "== the Debian package: built, lintian, installed, started, removed"
+stage "debian-package" "built, lintian, installed, started, removed"
 scripts/test-package.sh || status=1
 
-echo "== Windows: cross-built, tested under Wine, packaged, installed and played under Wine"
+stage "windows" "cross-built, tested under Wine, packaged, installed and played under Wine"
 if scripts/windows/test-windows.sh build-windows; then
   if BRIKKON_DIST_EXE=build-windows/brikkon.exe scripts/windows/dist.sh; then
     setup=$(ls -t dist/brikkon-*-windows-x86_64-setup.exe | head -n 1)
@@ -76,7 +108,7 @@ else
   status=1
 fi
 
-echo "== Debian 13: built, tested, started and packaged in a debootstrapped system"
+stage "debian-13" "built, tested, started and packaged in a debootstrapped system"
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 $sudo scripts/test-debian13.sh || status=1
