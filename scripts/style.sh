@@ -11,6 +11,8 @@ if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*/)?\.\./' src;
   echo "style: an include climbs out of its folder (../); include public headers by name" >&2
   exit 1
 fi
+# The engine and the game include nothing of SDL, the system or the display server.
+scripts/layer-check.sh
 # The files this build compiles: another system's backends are checked by that system's build.
 sources=()
 while IFS= read -r -d '' f; do

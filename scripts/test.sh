@@ -74,6 +74,14 @@ cmake --build build-asan -j"$(nproc)" --target unit_tests window_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 -LE e2e || status=1
 
+stage "null-profile" "no system of its own: built, unit and window-level tests"
+if cmake -S . -B build-null -DBRIKKON_PLATFORM=null -DBUILD_TESTING=ON -DBRIKKON_BENCH=OFF -DBRIKKON_WERROR=ON \
+  >/dev/null && cmake --build build-null -j"$(nproc)"; then
+  ctest --test-dir build-null --output-on-failure -j2 -LE e2e || status=1
+else
+  status=1
+fi
+
 stage "release" "Debian's hardening flags: the game, tests and benchmarks"
 # The flags the Debian package is built with (debian/rules), at -O3 where the optimiser looks deepest.
 debflags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }

@@ -19,6 +19,14 @@ std::string MakeTempFolder();
 // screen on the real driver.
 std::string DummyFullScreenMissing();
 
+// Why letters the interface font lacks (Chinese, Japanese, Korean) cannot be drawn with another
+// font here, or empty when they can: a platform that lists no fonts has only the one it ships.
+std::string FontFallbackMissing();
+
+// Why no sound device opens here, or empty when one does: a platform whose sound device never
+// opens plays silent, and what is heard cannot be checked.
+std::string SoundDeviceMissing();
+
 // The game's settings store, empty while one test runs and removed after it, so that nothing of
 // the player's own settings is read or touched.
 class TFreshSettingsStore {
@@ -30,7 +38,8 @@ class TFreshSettingsStore {
 
   // Replaces what is stored by the keys and values of a registry export (UTF-8 text).
   void Write(const std::string& ExportText) const;
-  // What is stored, as the bytes of the settings file (Linux) or a registry export (Windows).
+  // What is stored, as the bytes of the settings file (Linux) or a registry export (Windows, and
+  // the store kept in memory where the platform has none).
   std::string Read() const;
   // True when anything of the game's settings exists: on Linux the settings folder, even empty;
   // on Windows a value or subkey in the game's key (opening the key creates it).

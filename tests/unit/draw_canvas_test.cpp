@@ -15,6 +15,7 @@
 #include "Utf8.h"
 #include "video/detail/TextLibraries.h"
 #include "draw_test_support.h"
+#include "../support/TestSystem.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ std::vector<std::uint32_t> Drawn(TDirectDrawSurface& Surface, const std::string&
 // Without a fallback every letter the font lacks is the same box, and two names of one length
 // look alike: each letter must have a glyph of its own, on the line, as wide as measured.
 TEST_F(CanvasTest, LettersTheFontLacksAreDrawnWithAnotherFontThatHasThem) {
+  if (const std::string Missing = test_system::FontFallbackMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   for (const int Height : {13, 20, 40}) {
     for (const TNamePair& Pair : FallbackPairs) {
       const std::vector<std::uint32_t> First = Drawn(Surface, Pair.First, Height);

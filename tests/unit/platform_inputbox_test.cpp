@@ -15,6 +15,7 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Keys.h"
+#include "../support/TestSystem.h"
 #include "PlatformTestApp.h"
 #include "dialogs/detail/Composition.h"
 #include "dialogs/detail/EditText.h"
@@ -447,6 +448,7 @@ int DarkPixelsInRows(detail::TInputBoxForm& Prompt, int Top, int Bottom) {
 // committed, its caret at the input method's cursor, and the area given for the candidate
 // window takes in the underline (the window opens below it).
 TEST_F(InputBoxTest, ALongCompositionIsShownWholeWithItsCursor) {
+  if (const std::string Missing = test_system::FontFallbackMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   const std::string Twelve = "我是中国人我爱北京天安门";
   std::vector<std::uint32_t> Pieced, Committed;
   TRect PiecedCaret, CursorCaret, CommittedCaret, MovedCaret;

@@ -289,6 +289,7 @@ TEST_F(SoundTest, ACueGoesOnWhenADialogOfTheProgramTakesTheFocus) {
 // sample. When it rests and wakes, to the millisecond, is worked out on a stepped clock in
 // sound_rest_test.cpp; here the waits are only bounded.
 TEST_F(SoundTest, TheDevicesThreadRestsBetweenSoundsAndWakesForEach) {
+  if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   RecordToDisk();
   TDXSound Sound(Form);
   TDXWaveList List(Sound);
@@ -326,6 +327,7 @@ TEST_F(SoundTest, TheDevicesThreadRestsBetweenSoundsAndWakesForEach) {
 // a sound played before is heard whole from its first sample (the tone starts at once), and
 // the stop of everything before the opening leaves nothing to start.
 TEST_F(SoundTest, ASoundPlayedBeforeTheDeviceOpensWhenIdleIsHeardWholeFromItsStart) {
+  if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   test_system::SetEnvironment("SDL_VIDEODRIVER", "dummy");
   TApplication App;
   RecordToDisk();
@@ -379,6 +381,7 @@ TEST_F(SoundTest, WithoutADeviceTheGameIsSilentAndVideoStaysUp) {
 // Many starts at once: with no limit each start gets a voice of its own; with a limit the
 // oldest copies give way.
 TEST_F(SoundTest, CopiesPlayingAtOnce) {
+  if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   struct TCase {
     int MaxPlayingCount;
     int Starts;
@@ -399,6 +402,7 @@ TEST_F(SoundTest, CopiesPlayingAtOnce) {
 }
 
 TEST_F(SoundTest, ReopeningTheDeviceDecodesTheSoundsAgain) {
+  if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   test_system::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   auto Sound = std::make_unique<TDXSound>(Form);
   TDXWaveList List(*Sound);

@@ -375,6 +375,7 @@ class DisplaySwitch : public DisplayTest {
 // new surface each time, and the window back at its size.
 TEST_F(DisplaySwitch, EachSwitchRunsItsStepsInOrder) {
   if (const std::string Missing = test_system::DummyFullScreenMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
+  if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
   Start();
   ASSERT_TRUE(Recorder.Shared());
   bool Full = false;

@@ -10,6 +10,7 @@
 #include "RedrawSet.h"
 #include "SoundCues.h"
 #include "WindowFixture.h"
+#include "../support/TestSystem.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class SoundCueTest : public BrikkonWindowTest {
  protected:
   void SetUp() override {
     BrikkonWindowTest::SetUp();
+    if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
     Recorder.Open();
   }
   void TearDown() override {

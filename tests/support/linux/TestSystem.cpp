@@ -20,6 +20,10 @@ void ClearEnvironment(const std::string& Name) { ::unsetenv(Name.c_str()); }
 
 std::string DummyFullScreenMissing() { return {}; }
 
+std::string FontFallbackMissing() { return {}; }
+
+std::string SoundDeviceMissing() { return {}; }
+
 std::string MakeTempFolder() {
   std::string Template = (std::filesystem::temp_directory_path() / "brikkon-test-XXXXXX").string();
   if (::mkdtemp(Template.data()) == nullptr) throw std::runtime_error("no temporary folder for a test");

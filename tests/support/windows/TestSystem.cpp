@@ -61,6 +61,10 @@ std::string DummyFullScreenMissing() {
   return "SDL for Windows resizes a full-screen window through the system's video driver only";
 }
 
+std::string FontFallbackMissing() { return {}; }
+
+std::string SoundDeviceMissing() { return {}; }
+
 std::string MakeTempFolder() {
   wchar_t Temp[MAX_PATH + 1] = {};
   if (GetTempPathW(MAX_PATH + 1, Temp) == 0) throw std::runtime_error("no temporary folder");
