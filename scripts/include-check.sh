@@ -22,8 +22,5 @@ done < <(scripts/source-files.sh 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
 ignored='bits/.*;SDL2/.*;SDL_.*;begin_code\.h;close_code\.h;fontconfig/.*;ft2build\.h;freetype/.*;gtest/.*;gmock/.*;benchmark/.*'
 config="{Checks: '-*,misc-include-cleaner', WarningsAsErrors: '*',
   CheckOptions: {misc-include-cleaner.IgnoreHeaders: '$ignored'}}"
-if ! out=$(clang-tidy -p "$build" --quiet --config="$config" "${files[@]}" 2>&1); then
-  grep -v "warnings generated\|treated as errors" <<<"$out"
-  exit 1
-fi
+scripts/tidy-files.sh -p "$build" --quiet --config="$config" -- "${files[@]}"
 echo "include check: ${#files[@]} files include what they use"

@@ -18,8 +18,5 @@ sources=()
 while IFS= read -r -d '' f; do
   grep -qF "/$f\"" build/compile_commands.json && sources+=("$f")
 done < <(scripts/source-files.sh 'src/*.cpp')
-if ! out=$(clang-tidy -p build --quiet "${sources[@]}" 2>&1); then
-  grep -v "warnings generated" <<<"$out"
-  exit 1
-fi
+scripts/tidy-files.sh -p build --quiet -- "${sources[@]}"
 desktop-file-validate data/brikkon.desktop
