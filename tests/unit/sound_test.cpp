@@ -182,7 +182,16 @@ class SoundTest : public ::testing::Test {
   TDXForm Form;  // never shown, so it starts without the focus
 };
 
-TEST_F(SoundTest, ThreeStartsOverlapAndEachCopyIsHeardToItsEnd) {
+// The tests that hear what the device plays: a platform whose device never opens skips them.
+class SoundDeviceTest : public SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
+  }
+};
+
+TEST_F(SoundDeviceTest, ThreeStartsOverlapAndEachCopyIsHeardToItsEnd) {
   RecordToDisk();
   TDXSound Sound(Form);
   TDXWaveList List(Sound);
@@ -217,7 +226,7 @@ TEST_F(SoundTest, ThreeStartsOverlapAndEachCopyIsHeardToItsEnd) {
 // it, no copy is heard, however many start at once; once it has the focus, a start is heard
 // whole. (A copy playing when the focus comes is heard from where it has got to:
 // sound_mixer_test.cpp.)
-TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
+TEST_F(SoundDeviceTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
   RecordToDisk();
   TDXSound Sound(Form);
   TDXWaveList List(Sound);
@@ -244,7 +253,7 @@ TEST_F(SoundTest, SoundsAreHeardOnlyWhileTheWindowHasTheFocus) {
 // The name prompt and the error box are the program's own windows: a cue playing when one of
 // them takes the focus from the game window goes on to its end. Once another program has the
 // focus, a cue is not heard.
-TEST_F(SoundTest, ACueGoesOnWhenADialogOfTheProgramTakesTheFocus) {
+TEST_F(SoundDeviceTest, ACueGoesOnWhenADialogOfTheProgramTakesTheFocus) {
   test_system::SetEnvironment("SDL_VIDEODRIVER", "dummy");
   TApplication App;
   RecordToDisk();
@@ -288,8 +297,7 @@ TEST_F(SoundTest, ACueGoesOnWhenADialogOfTheProgramTakesTheFocus) {
 // for a tone, in time for a cue that begins with silence; each is heard whole from its first
 // sample. When it rests and wakes, to the millisecond, is worked out on a stepped clock in
 // sound_rest_test.cpp; here the waits are only bounded.
-TEST_F(SoundTest, TheDevicesThreadRestsBetweenSoundsAndWakesForEach) {
-  if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
+TEST_F(SoundDeviceTest, TheDevicesThreadRestsBetweenSoundsAndWakesForEach) {
   RecordToDisk();
   TDXSound Sound(Form);
   TDXWaveList List(Sound);
@@ -326,8 +334,7 @@ TEST_F(SoundTest, TheDevicesThreadRestsBetweenSoundsAndWakesForEach) {
 // The game's start: the device opens only once the loop goes idle, after the first frame;
 // a sound played before is heard whole from its first sample (the tone starts at once), and
 // the stop of everything before the opening leaves nothing to start.
-TEST_F(SoundTest, ASoundPlayedBeforeTheDeviceOpensWhenIdleIsHeardWholeFromItsStart) {
-  if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
+TEST_F(SoundDeviceTest, ASoundPlayedBeforeTheDeviceOpensWhenIdleIsHeardWholeFromItsStart) {
   test_system::SetEnvironment("SDL_VIDEODRIVER", "dummy");
   TApplication App;
   RecordToDisk();
@@ -380,8 +387,7 @@ TEST_F(SoundTest, WithoutADeviceTheGameIsSilentAndVideoStaysUp) {
 
 // Many starts at once: with no limit each start gets a voice of its own; with a limit the
 // oldest copies give way.
-TEST_F(SoundTest, CopiesPlayingAtOnce) {
-  if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
+TEST_F(SoundDeviceTest, CopiesPlayingAtOnce) {
   struct TCase {
     int MaxPlayingCount;
     int Starts;
@@ -401,8 +407,7 @@ TEST_F(SoundTest, CopiesPlayingAtOnce) {
   }
 }
 
-TEST_F(SoundTest, ReopeningTheDeviceDecodesTheSoundsAgain) {
-  if (const std::string Missing = test_system::SoundDeviceMissing(); !Missing.empty()) GTEST_SKIP() << Missing;
+TEST_F(SoundDeviceTest, ReopeningTheDeviceDecodesTheSoundsAgain) {
   test_system::SetEnvironment("SDL_AUDIODRIVER", "dummy");
   auto Sound = std::make_unique<TDXSound>(Form);
   TDXWaveList List(*Sound);

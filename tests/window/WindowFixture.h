@@ -88,8 +88,10 @@ class BrikkonWindowTest : public ::testing::Test {
   }
 
   // The sound device opens on a thread of its own once the loop first goes idle; its opening
-  // reaches the window through the loop's messages.
+  // reaches the window through the loop's messages. Where no device ever opens there is
+  // nothing to wait for.
   void WaitForSoundDevice() {
+    if (!test_system::SoundDeviceMissing().empty()) return;
     const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (Form != nullptr && !Form->DXSound->Initialized() && std::chrono::steady_clock::now() < Limit) {
       App->ProcessMessages();
