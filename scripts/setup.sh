@@ -11,6 +11,7 @@
 #   scripts/setup.sh --perf   as --test, and what scripts/perf.sh compares against
 #   scripts/setup.sh --windows  only installs what the Windows cross-build needs
 #                             (scripts/windows/build-deps.sh, cmake/mingw-w64-x86_64.cmake)
+#   scripts/setup.sh --check --no-build   (or --test, --perf) installs, and builds nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,7 +61,16 @@ case "${1:-}" in
   --windows) windows=1 want=("${windows_packages[@]}") ;;
   "") ;;
   *)
-    echo "usage: $0 [--test|--check|--perf|--windows]" >&2
+    echo "usage: $0 [--test|--check|--perf|--windows] [--no-build]" >&2
+    exit 2
+    ;;
+esac
+build=1
+case "${2:-}" in
+  --no-build) build="" ;;
+  "") ;;
+  *)
+    echo "usage: $0 [--test|--check|--perf|--windows] [--no-build]" >&2
     exit 2
     ;;
 esac
@@ -94,7 +104,7 @@ if ((${#missing[@]})); then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${names[@]}"
 fi
 
-if [[ -n "$windows" ]]; then
+if [[ -n "$windows" || -z "$build" ]]; then
   # The Linux build is not needed to cross-build.
   exit 0
 elif [[ -n "$testing" ]]; then

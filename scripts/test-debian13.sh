@@ -12,11 +12,22 @@
 # clone, with the packages installed by earlier runs; a fresh machine makes it from scratch.
 # The source tree is copied in afresh each run, without git. /proc, /dev, /dev/pts and
 # /dev/shm are mounted for the run and unmounted afterwards, also when a step fails or the
-# run is interrupted. Needs root (debootstrap, chroot, mount).
+# run is interrupted. Needs root (debootstrap, chroot, mount). The builds inside go through
+# ccache, kept in the system, so that a run after an earlier one compiles little.
+#   scripts/test-debian13.sh            the whole check
+#   scripts/test-debian13.sh --prepare  only makes the system and installs what the check needs:
+#                                       the test command runs it beside its own builds, where the
+#                                       downloads and unpacking cost little of the check's time
 #   BRIKKON_DEBIAN_SUITE=trixie   the release to check
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
+prepare_only=""
+case "${1:-}" in
+  --prepare) prepare_only=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--prepare]" >&2; exit 2 ;;
+esac
 suite=${BRIKKON_DEBIAN_SUITE:-trixie}
 cache=${BRIKKON_CACHE:-/var/cache/brikkon}
 mirror=http://deb.debian.org/debian
@@ -84,12 +95,23 @@ scripts/source-files.sh | tar --null -T - -cf - | tar -xf - -C "$SYSTEM/src/brik
 inside() {
   chroot "$SYSTEM" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR=/var/cache/ccache \
+    CCACHE_BASEDIR=/src/brikkon CCACHE_NOHASHDIR=1 \
     /bin/bash -c 'set -euo pipefail; cd /src/brikkon; '"$1"
 }
 
 # A package left installed by an interrupted run would stop the package test.
 inside 'if dpkg-query -W -f="\${Status}" brikkon 2>/dev/null | grep -q "install ok installed"; then
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -q brikkon >/dev/null; fi'
+
+step "what the check needs, installed (scripts/setup.sh --check --no-build; ccache)"
+inside 'scripts/setup.sh --check --no-build
+  command -v ccache >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends ccache' \
+  || die "cannot install what the check needs on Debian $suite"
+if [[ -n "$prepare_only" ]]; then
+  step "ok: Debian $suite is ready for the check"
+  exit 0
+fi
 
 step "set-up and build with warnings as errors (scripts/setup.sh --check)"
 inside 'scripts/setup.sh --check' || die "set-up or build failed on Debian $suite"
