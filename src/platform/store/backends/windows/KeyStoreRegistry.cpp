@@ -425,7 +425,9 @@ class TRegistryKey final : public Store::TKeyStore {
 
 }  // namespace
 
-const std::string RegistryStore::JournalName = "\x01" "Brikkon pending save";
+const std::string RegistryStore::JournalName =
+    "\x01"
+    "Brikkon pending save";
 
 std::wstring RegistryStore::WriterMutexName(const std::string& KeyPath) {
   // Mutex names may not hold a backslash beyond their namespace's; key names compare without case.

@@ -44,8 +44,7 @@ LONG Faulted(std::string_view What, std::wstring_view Name) {
 
 LONG CreateKey(HKEY Parent, const std::wstring& SubKey, REGSAM Access, HKEY* Result) {
   if (const LONG Code = Faulted("create", SubKey)) return Code;
-  return RegCreateKeyExW(Parent, SubKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, Access, nullptr, Result,
-                         nullptr);
+  return RegCreateKeyExW(Parent, SubKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, Access, nullptr, Result, nullptr);
 }
 
 LONG OpenKey(HKEY Parent, const std::wstring& SubKey, REGSAM Access, HKEY* Result) {
