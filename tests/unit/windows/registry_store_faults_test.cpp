@@ -286,6 +286,40 @@ TEST_F(RegistryStoreFaults, AStoppedSaveInAKeyThatMayNotBeWrittenReadsAsTheNewTa
   ExpectForeignValuesKept("written again");
 }
 
+// Only a whole journal is applied: anything else under its name (which no save of the game writes)
+// changes nothing; either is gone after the next open.
+TEST_F(RegistryStoreFaults, OnlyAWholeJournalIsAppliedAndWhateverIsUnderItsNameGoes) {
+  const TEntries Old = {{90, "Ann"}, {40, "Bob"}};
+  const TEntries Applied = {{90, "Zed"}, {40, "Bob"}};
+  struct TCase {
+    const char* Label;
+    DWORD Type;
+    std::wstring Text;
+    TEntries Expected;
+  };
+  const TCase Cases[] = {
+      {"a whole journal, applied", REG_SZ, L"Brikkon pending save 1\nW9:HighScore5:Name13:Zed.", Applied},
+      {"text of its own", REG_SZ, L"pending", Old},
+      {"a journal cut short", REG_SZ, L"Brikkon pending save 1\nW9:HighScore5:Name13:Ze", Old},
+      {"a journal without its end mark", REG_SZ, L"Brikkon pending save 1\nW9:HighScore5:Name13:Zed", Old},
+      {"a journal with more after its end", REG_SZ, L"Brikkon pending save 1\nW9:HighScore5:Name13:Zed.x", Old},
+      {"a number", REG_DWORD, L"", Old},
+  };
+  const std::wstring Journal(RegistryStore::JournalName.begin(), RegistryStore::JournalName.end());
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Label);
+    Reset(Old);
+    if (Case.Type == REG_DWORD) {
+      const DWORD Number = 1;
+      RawSet(L"", Journal, REG_DWORD, &Number, sizeof Number);
+    } else {
+      RawSet(L"", Journal, REG_SZ, Case.Text.c_str(), static_cast<DWORD>((Case.Text.size() + 1) * sizeof(wchar_t)));
+    }
+    EXPECT_EQ(StoredEntries(), Case.Expected);
+    ExpectForeignValuesKept(Case.Label);
+  }
+}
+
 // Counts the time of a wait without spending it, and lets the other writer go after a number of pauses.
 class TCountingWaiter final : public Store::TLockWaiter {
  public:

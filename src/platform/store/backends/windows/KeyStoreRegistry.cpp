@@ -299,7 +299,8 @@ class TRegistryKey final : public Store::TKeyStore {
     return Changes;
   }
 
-  // Under the writer's lock: applies a journal found in the key and deletes it.
+  // Under the writer's lock: applies a journal found in the key and deletes it. A value under the
+  // journal's name that is not a whole journal (no save writes one) applies nothing and goes too.
   void ReplayJournal() {
     if (!Handle || Stored("", RegistryStore::JournalName, nullptr) == Store::TFound::Missing) return;
     const std::vector<TChange> Changes = Journal();
