@@ -31,10 +31,11 @@ check_packages=(libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
 # ones have no std::mutex), CMake and Ninja for the libraries' builds, dpkg-source to unpack their
 # Debian source packages, Wine to run the programs (without recommends: they pull in a large
 # graphics stack the tests do not use), NSIS for the installer, zip for the portable archive; for the
-# tests GoogleTest's sources, Wine's own fonts and the fonts the Linux tests use too.
+# tests GoogleTest's sources, Wine's own fonts and the fonts the Linux tests use too, and Xvfb for a
+# desktop the system's own windows open on.
 windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                   cmake ninja-build dpkg-dev xz-utils wine wine64 nsis zip unzip googletest fonts-wine
-                  fonts-dejavu-core fonts-wqy-microhei)
+                  fonts-dejavu-core fonts-wqy-microhei xvfb)
 # The rest of the test command: the multi-mode X server, the window managers of the desktops
 # (with what they need to draw frames and read their settings), sound servers and Wayland compositor
 # of the end-to-end tests, the input method (IBus, its pinyin engine, gdbus to set the engine,

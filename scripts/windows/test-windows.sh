@@ -44,13 +44,26 @@ each_prefix() {
   local n
   for ((n = 0; n < jobs; n++)); do WINEPREFIX=$prefixes/p$n "$@"; done
 }
+xvfb_pid=""
 cleanup() {
   each_prefix wineserver -k >/dev/null 2>&1 || true
   each_prefix wineserver -w >/dev/null 2>&1 || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$prefixes"
   report_time
 }
 trap cleanup EXIT
+
+# A desktop of the run's own for Wine's windows (a Windows always has one): the tests of where the
+# system's own windows open need it; the rest draw on SDL's dummy driver as before. Without Xvfb
+# those tests say why they skip.
+unset DISPLAY
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$prefixes/display" >"$prefixes/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do [[ -s "$prefixes/display" ]] && break; sleep 0.05; done
+  [[ -s "$prefixes/display" ]] && export DISPLAY=":$(head -n1 "$prefixes/display")"
+fi
 
 # Each prefix made and its services up before the first test, so that no test waits for a first
 # start; then the fonts a Windows has, stood in for by the host's (fonts-dejavu-core,

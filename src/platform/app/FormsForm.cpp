@@ -13,6 +13,7 @@
 #include "DisplayErrors.h"
 #include "FormNative.h"
 #include "detail/DisplayScale.h"
+#include "detail/WindowPlace.h"
 
 TDXForm::TDXForm() : FNative(std::make_unique<TFormNative>()) {
   if (Application != nullptr) Application->AddForm(this);
@@ -36,8 +37,8 @@ void TDXForm::HandleNeeded() {
     if (FBorderStyle == TBorderStyle::bsNone) Flags |= SDL_WINDOW_BORDERLESS;
     if (FBorderStyle == TBorderStyle::bsSizeable) Flags |= SDL_WINDOW_RESIZABLE;
   }
-  // On X11 a window placed at (Left, Top) gets its frame's corner there (north-west
-  // gravity), which is what Left and Top mean.
+  // Left and Top are the frame's corner: the system's backend moves the window there once it
+  // exists, where the system put something else at the position given (PlaceOuterCorner).
   const int X = Position_ScreenCenter ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : Left;
   const int Y = Position_ScreenCenter ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : Top;
   // A dialog says so to the window manager: marked as an ordinary window, one that belongs to a
@@ -57,6 +58,7 @@ void TDXForm::HandleNeeded() {
   if (Window == nullptr) throw Exception(std::string("Cannot create the window: ") + SDL_GetError());
   FNative->Window = Window;
   FNative->WindowID = SDL_GetWindowID(Window);
+  if (!Position_ScreenCenter) detail::PlaceOuterCorner(Window, X, Y);
   detail::WatchDisplayErrors(Window);
   if (IconSize > 0 && IconRgba.size() >= static_cast<std::size_t>(IconSize) * static_cast<std::size_t>(IconSize) * 4) {
     SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(IconRgba.data(), IconSize, IconSize, 32, IconSize * 4,

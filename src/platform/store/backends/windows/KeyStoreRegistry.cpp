@@ -2,20 +2,35 @@
 // are subkeys and every value is written as REG_SZ, so a table an earlier copy of the game left in
 // the registry is simply read where it is.
 //
-// The registry keeps each value write atomic and the game's write sequences are short, so there
-// is no file and no lock: a session keeps its writes and deletes in memory, answers its own
-// reads from them first, and applies them together at Commit. Names and text pass through
-// RegText's byte-preserving UTF-16 mapping, so any byte string the game wrote reads back the same.
+// There is no file and no file lock: a session keeps its writes and deletes in memory, answers its
+// own reads from them first, and applies them together at Commit. The registry keeps only each
+// single value write atomic, and a save of the high scores rewrites entries that move down one
+// place: a save stopped half-way (the process killed, the system down) would leave one entry
+// twice and another lost. So a commit of more than one change first writes them all as one value,
+// the journal (RegistryStore::JournalName), then applies them and deletes the journal. Whoever
+// opens the key next and finds a journal applies it again (applying it twice does no harm) and
+// deletes it before anything is read: a save stopped anywhere leaves the old values or the new.
+// One writer at a time (a named mutex, which the system lets go of when its holder dies), so that
+// two copies of the game never apply or delete each other's journal.
+//
+// Names and text pass through RegText's byte-preserving UTF-16 mapping, so any byte string the
+// game wrote reads back the same. The registry calls go through RegistrySys, where tests make
+// them fail.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "KeyStoreRegistry.h"
 #include "RegStoreError.h"
+#include "RegistrySys.h"
+#include "StoreLockWaiter.h"
 #include "SysUtils.h"
 #include "Utf8.h"
 #include "detail/KeyStore.h"
@@ -96,6 +111,104 @@ struct TChange {
   }
 };
 
+// ---- The journal ------------------------------------------------------------------------------
+//
+// A header line, then each change: 'W' (write) or 'D' (delete), and its section, name and (for a
+// write) text, each as its length in bytes, ':' and the bytes; '.' ends it. Lengths let names and
+// text hold any byte; the end mark tells a whole journal from anything else under its name.
+
+constexpr std::string_view JournalHeader = "Brikkon pending save 1\n";
+
+void AppendField(std::string& Out, const std::string& Field) {
+  Out += std::to_string(Field.size());
+  Out += ':';
+  Out += Field;
+}
+
+std::string EncodeJournal(const std::vector<const TChange*>& Changes) {
+  std::string Out(JournalHeader);
+  for (const TChange* Change : Changes) {
+    Out += Change->Delete ? 'D' : 'W';
+    AppendField(Out, Change->Section);
+    AppendField(Out, Change->Ident);
+    if (!Change->Delete) AppendField(Out, Change->Text);
+  }
+  Out += '.';
+  return Out;
+}
+
+bool ReadField(std::string_view& In, std::string& Field) {
+  std::size_t Length = 0;
+  std::size_t At = 0;
+  while (At < In.size() && At < 9 && In[At] >= '0' && In[At] <= '9') Length = Length * 10 + (In[At++] - '0');
+  if (At == 0 || At >= In.size() || In[At] != ':' || In.size() - At - 1 < Length) return false;
+  Field.assign(In.substr(At + 1, Length));
+  In.remove_prefix(At + 1 + Length);
+  return true;
+}
+
+// False when Text is not a whole journal.
+bool DecodeJournal(std::string_view In, std::vector<TChange>& Changes) {
+  if (!In.starts_with(JournalHeader)) return false;
+  In.remove_prefix(JournalHeader.size());
+  while (!In.empty() && (In.front() == 'W' || In.front() == 'D')) {
+    TChange Change;
+    Change.Delete = In.front() == 'D';
+    In.remove_prefix(1);
+    if (!ReadField(In, Change.Section) || !ReadField(In, Change.Ident)) return false;
+    if (!Change.Delete && !ReadField(In, Change.Text)) return false;
+    Changes.push_back(std::move(Change));
+  }
+  return In == ".";
+}
+
+// ---- One writer at a time ---------------------------------------------------------------------
+
+constexpr unsigned LockTimeoutMs = 2000;
+constexpr unsigned LockRetryMs = 10;
+
+// Held while a journal is written, applied and deleted. A holder that dies lets go of it (the wait
+// then says so, and the next holder finds its journal); another copy of the game holds it for a
+// few milliseconds, and is waited for in short steps that keep this one's loop going.
+class TWriterLock {
+ public:
+  TWriterLock(const std::string& KeyPath, const std::string& FullPath)
+      : Mutex(CreateMutexW(nullptr, FALSE, RegistryStore::WriterMutexName(KeyPath).c_str())) {
+    if (Mutex == nullptr) Fail("write", FullPath, static_cast<LONG>(GetLastError()));
+    Store::TLockWaiter& Sleeping = Store::SleepingWaiter();
+    Store::TLockWaiter& Waiter = Store::LockWaiter();
+    std::uint64_t Deadline = 0;
+    // However the installed waiter counts time, a wait never outlasts this in real time.
+    const std::uint64_t RealDeadline = Sleeping.NowMs() + 5 * LockTimeoutMs;
+    while (true) {
+      const DWORD Waited = WaitForSingleObject(Mutex, 0);
+      if (Waited == WAIT_OBJECT_0 || Waited == WAIT_ABANDONED) return;
+      const LONG Error = Waited == WAIT_TIMEOUT ? ERROR_TIMEOUT : static_cast<LONG>(GetLastError());
+      const std::uint64_t Now = Waiter.NowMs();
+      if (Deadline == 0) Deadline = Now + LockTimeoutMs;
+      if (Waited == WAIT_TIMEOUT && Now < Deadline && Sleeping.NowMs() < RealDeadline) {
+        Waiter.Pause(LockRetryMs);
+        continue;
+      }
+      CloseHandle(Mutex);
+      if (Waited != WAIT_TIMEOUT) Fail("write", FullPath, Error);
+      throw EStoreError(Format("Cannot write the settings key '%s': another program has held it for more than %u "
+                               "seconds",
+                               FullPath.c_str(), LockTimeoutMs / 1000),
+                        FullPath, Error);
+    }
+  }
+  TWriterLock(const TWriterLock&) = delete;
+  TWriterLock& operator=(const TWriterLock&) = delete;
+  ~TWriterLock() {
+    ReleaseMutex(Mutex);
+    CloseHandle(Mutex);
+  }
+
+ private:
+  HANDLE Mutex;
+};
+
 class TRegistryKey final : public Store::TKeyStore {
  public:
   explicit TRegistryKey(const std::string& Key)
@@ -103,15 +216,17 @@ class TRegistryKey final : public Store::TKeyStore {
     // Opened with full access, which creates it. A key the player may only read still reads; its
     // writes then fail at Commit with the system's reason.
     const LONG Result = CreateWritable();
-    if (Result == ERROR_SUCCESS) return;
-    if (Result != ERROR_ACCESS_DENIED) Fail("read", FullPath, Result);
-    HKEY Opened = nullptr;
-    const LONG ReadResult = RegOpenKeyExW(HKEY_CURRENT_USER, Wide(KeyPath).c_str(), 0, KEY_READ, &Opened);
-    if (ReadResult == ERROR_SUCCESS) {
-      Handle = THandle(Opened);
-    } else if (ReadResult != ERROR_FILE_NOT_FOUND) {
-      Fail("read", FullPath, ReadResult);
+    if (Result != ERROR_SUCCESS) {
+      if (Result != ERROR_ACCESS_DENIED) Fail("read", FullPath, Result);
+      HKEY Opened = nullptr;
+      const LONG ReadResult = RegistrySys::OpenKey(HKEY_CURRENT_USER, Wide(KeyPath), KEY_READ, &Opened);
+      if (ReadResult == ERROR_SUCCESS) {
+        Handle = THandle(Opened);
+      } else if (ReadResult != ERROR_FILE_NOT_FOUND) {
+        Fail("read", FullPath, ReadResult);
+      }
     }
+    FinishStoppedSave();
   }
 
   Store::TFound Find(const std::string& Section, const std::string& Ident, std::string* Text) const override {
@@ -130,6 +245,10 @@ class TRegistryKey final : public Store::TKeyStore {
   void Delete(const std::string& Section, const std::string& Ident) override { Remember({Section, Ident, true, {}}); }
 
   void Commit() override {
+    if (Pending.empty()) return;
+    const TWriterLock Lock(KeyPath, FullPath);
+    // A writer that died since this session opened: its save comes before this one.
+    ReplayJournal();
     // Only what differs from the registry is written: a session that changed nothing leaves the
     // key alone, also one the player may not write.
     std::vector<const TChange*> Needed;
@@ -145,7 +264,12 @@ class TRegistryKey final : public Store::TKeyStore {
         const LONG Result = CreateWritable();
         if (Result != ERROR_SUCCESS) Fail("write", FullPath, Result);
       }
+      // A single value's write is atomic by itself. A journal the apply fails after stays: the
+      // next session finishes the save.
+      const bool Journalled = Needed.size() > 1;
+      if (Journalled) SetValue(Handle.Get(), JournalWide(), Wide(EncodeJournal(Needed)));
       for (const TChange* Change : Needed) Apply(*Change);
+      if (Journalled) DeleteJournal();
     }
     Pending.clear();
   }
@@ -153,13 +277,62 @@ class TRegistryKey final : public Store::TKeyStore {
  private:
   LONG CreateWritable() {
     HKEY Created = nullptr;
-    const LONG Result = RegCreateKeyExW(HKEY_CURRENT_USER, Wide(KeyPath).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                        KEY_READ | KEY_WRITE, nullptr, &Created, nullptr);
+    const LONG Result = RegistrySys::CreateKey(HKEY_CURRENT_USER, Wide(KeyPath), KEY_READ | KEY_WRITE, &Created);
     if (Result == ERROR_SUCCESS) {
       Handle = THandle(Created);
       Writable = true;
     }
     return Result;
+  }
+
+  static const std::wstring& JournalWide() {
+    static const std::wstring Name = Wide(RegistryStore::JournalName);
+    return Name;
+  }
+
+  // The changes of the journal a stopped save left, or none.
+  std::vector<TChange> Journal() const {
+    std::string Text;
+    std::vector<TChange> Changes;
+    if (Stored("", RegistryStore::JournalName, &Text) != Store::TFound::String || !DecodeJournal(Text, Changes))
+      Changes.clear();
+    return Changes;
+  }
+
+  // Under the writer's lock: applies a journal found in the key and deletes it. A value under the
+  // journal's name that is not a whole journal (no save writes one) applies nothing and goes too.
+  void ReplayJournal() {
+    if (!Handle || Stored("", RegistryStore::JournalName, nullptr) == Store::TFound::Missing) return;
+    const std::vector<TChange> Changes = Journal();
+    if (!Writable) {
+      const LONG Result = CreateWritable();
+      if (Result != ERROR_SUCCESS) Fail("write", FullPath, Result);
+    }
+    for (const TChange& Change : Changes) Apply(Change);
+    DeleteJournal();
+  }
+
+  // Before anything is read: a save that stopped half-way is finished. Where it cannot be (a key
+  // the player may not write), its changes become this session's, so that it reads the new values
+  // all the same and its commit tries again.
+  void FinishStoppedSave() {
+    if (!Handle || Stored("", RegistryStore::JournalName, nullptr) == Store::TFound::Missing) return;
+    try {
+      const TWriterLock Lock(KeyPath, FullPath);
+      ReplayJournal();
+    } catch (const EStoreError&) {
+      for (TChange& Change : Journal()) Remember(std::move(Change));
+    }
+  }
+
+  void DeleteJournal() const {
+    const LONG Result = RegistrySys::DeleteValue(Handle.Get(), JournalWide());
+    if (Result != ERROR_SUCCESS && Result != ERROR_FILE_NOT_FOUND) Fail("write", FullPath, Result);
+  }
+
+  void SetValue(HKEY Key, const std::wstring& Name, const std::wstring& Text) const {
+    const LONG Result = RegistrySys::SetString(Key, Name, Text);
+    if (Result != ERROR_SUCCESS) Fail("write", FullPath, Result);
   }
 
   const TChange* PendingFor(const std::string& Section, const std::string& Ident) const {
@@ -182,7 +355,7 @@ class TRegistryKey final : public Store::TKeyStore {
     THandle Sub;
     if (!Section.empty()) {
       HKEY Opened = nullptr;
-      const LONG Result = RegOpenKeyExW(Key, Wide(Section).c_str(), 0, KEY_QUERY_VALUE, &Opened);
+      const LONG Result = RegistrySys::OpenKey(Key, Wide(Section), KEY_QUERY_VALUE, &Opened);
       if (Result == ERROR_FILE_NOT_FOUND) return Store::TFound::Missing;
       if (Result != ERROR_SUCCESS) Fail("read", FullPath, Result);
       Sub = THandle(Opened);
@@ -191,13 +364,13 @@ class TRegistryKey final : public Store::TKeyStore {
     const std::wstring Name = Wide(Ident);
     DWORD Type = REG_NONE;
     DWORD Size = 0;
-    LONG Result = RegQueryValueExW(Key, Name.c_str(), nullptr, &Type, nullptr, &Size);
+    LONG Result = RegistrySys::QueryValue(Key, Name, &Type, nullptr, &Size);
     std::vector<BYTE> Data;
     // The value may grow between asking its size and reading it.
     while (Result == ERROR_SUCCESS && Text != nullptr && (Type == REG_SZ || Type == REG_EXPAND_SZ)) {
       Data.resize(static_cast<std::size_t>(Size) + 2);
       Size = static_cast<DWORD>(Data.size());
-      Result = RegQueryValueExW(Key, Name.c_str(), nullptr, &Type, Data.data(), &Size);
+      Result = RegistrySys::QueryValue(Key, Name, &Type, Data.data(), &Size);
       if (Result == ERROR_MORE_DATA) {
         Result = ERROR_SUCCESS;
         continue;
@@ -224,28 +397,24 @@ class TRegistryKey final : public Store::TKeyStore {
     if (Change.Delete) {
       if (!Change.Section.empty()) {
         HKEY Opened = nullptr;
-        const LONG Result = RegOpenKeyExW(Key, Wide(Change.Section).c_str(), 0, KEY_SET_VALUE, &Opened);
+        const LONG Result = RegistrySys::OpenKey(Key, Wide(Change.Section), KEY_SET_VALUE, &Opened);
         if (Result == ERROR_FILE_NOT_FOUND) return;
         if (Result != ERROR_SUCCESS) Fail("write", FullPath, Result);
         Sub = THandle(Opened);
         Key = Opened;
       }
-      const LONG Result = RegDeleteValueW(Key, Name.c_str());
+      const LONG Result = RegistrySys::DeleteValue(Key, Name);
       if (Result != ERROR_SUCCESS && Result != ERROR_FILE_NOT_FOUND) Fail("write", FullPath, Result);
       return;
     }
     if (!Change.Section.empty()) {
       HKEY Created = nullptr;
-      const LONG Result = RegCreateKeyExW(Key, Wide(Change.Section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                          KEY_SET_VALUE, nullptr, &Created, nullptr);
+      const LONG Result = RegistrySys::CreateKey(Key, Wide(Change.Section), KEY_SET_VALUE, &Created);
       if (Result != ERROR_SUCCESS) Fail("write", FullPath, Result);
       Sub = THandle(Created);
       Key = Created;
     }
-    const std::wstring Data = Wide(Change.Text);
-    const LONG Result = RegSetValueExW(Key, Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Data.c_str()),
-                                       static_cast<DWORD>((Data.size() + 1) * sizeof(wchar_t)));
-    if (Result != ERROR_SUCCESS) Fail("write", FullPath, Result);
+    SetValue(Key, Name, Wide(Change.Text));
   }
 
   std::string KeyPath;   // below the hive
@@ -256,6 +425,17 @@ class TRegistryKey final : public Store::TKeyStore {
 };
 
 }  // namespace
+
+const std::string RegistryStore::JournalName =
+    "\x01"
+    "Brikkon pending save";
+
+std::wstring RegistryStore::WriterMutexName(const std::string& KeyPath) {
+  // Mutex names may not hold a backslash beyond their namespace's; key names compare without case.
+  std::wstring Path = Wide(RegText::FoldCase(KeyPath));
+  std::replace(Path.begin(), Path.end(), L'\\', L'/');
+  return L"Local\\Brikkon settings writer " + Path;
+}
 
 std::unique_ptr<Store::TKeyStore> Store::TKeyStore::Open(const std::string& KeyPath) {
   return std::make_unique<TRegistryKey>(KeyPath);
