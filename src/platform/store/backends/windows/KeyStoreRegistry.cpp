@@ -6,6 +6,8 @@
 // is no file and no lock: a session keeps its writes and deletes in memory, answers its own
 // reads from them first, and applies them together at Commit. Names and text pass through
 // RegText's byte-preserving UTF-16 mapping, so any byte string the game wrote reads back the same.
+#include "KeyStoreRegistry.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -257,6 +259,6 @@ class TRegistryKey final : public Store::TKeyStore {
 
 }  // namespace
 
-std::unique_ptr<Store::TKeyStore> Store::TKeyStore::Open(const std::string& KeyPath) {
+std::unique_ptr<Store::TKeyStore> RegistryStore::OpenKey(const std::string& KeyPath) {
   return std::make_unique<TRegistryKey>(KeyPath);
 }

@@ -1,4 +1,4 @@
-#include "RegFileIo.h"
+#include "detail/RegFileIo.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -72,6 +72,21 @@ int SyncDirectory(const std::string& Dir) {
   return Error;
 }
 
+// Creates Dir and its missing parents (mode 0700, as for a private configuration directory).
+void MakeDirectories(const std::string& Dir) {
+  struct stat Info {};
+  if (::stat(Dir.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) return;
+  std::size_t Pos = 0;
+  while (Pos != std::string::npos) {
+    Pos = Dir.find('/', Pos + 1);
+    const std::string Part = Dir.substr(0, Pos);
+    if (Part.empty() || RegFileSys::Mkdir(Part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    Fail("create the settings folder", Part, errno);
+  }
+  // mkdir says EEXIST for a plain file as well.
+  if (::stat(Dir.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode)) Fail("create the settings folder", Dir, ENOTDIR);
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& Path, std::string& Bytes, bool FolderKnown) {
@@ -101,22 +116,10 @@ bool ReadWholeFile(const std::string& Path, std::string& Bytes, bool FolderKnown
   return true;
 }
 
-void MakeDirectories(const std::string& Dir) {
-  struct stat Info {};
-  if (::stat(Dir.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) return;
-  std::size_t Pos = 0;
-  while (Pos != std::string::npos) {
-    Pos = Dir.find('/', Pos + 1);
-    const std::string Part = Dir.substr(0, Pos);
-    if (Part.empty() || RegFileSys::Mkdir(Part.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    Fail("create the settings folder", Part, errno);
-  }
-  // mkdir says EEXIST for a plain file as well.
-  if (::stat(Dir.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode)) Fail("create the settings folder", Dir, ENOTDIR);
-}
+void MakeFolderOf(const std::string& Path) { MakeDirectories(Path.substr(0, Path.rfind('/'))); }
 
 TFileLock::TFileLock(const std::string& LockPath) {
-  Fd = RegFileSys::Open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int Fd = RegFileSys::Open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (Fd < 0) Fail("lock the settings file", LockPath, errno);
   Store::TLockWaiter& Sleeping = Store::SleepingWaiter();
   Store::TLockWaiter& Waiter = Store::LockWaiter();
@@ -142,9 +145,10 @@ TFileLock::TFileLock(const std::string& LockPath) {
     RegFileSys::Close(Fd);
     Fail("lock the settings file", LockPath, Error);
   }
+  Handle = Fd;
 }
 
-TFileLock::~TFileLock() { RegFileSys::Close(Fd); }  // closing releases the lock
+TFileLock::~TFileLock() { RegFileSys::Close(static_cast<int>(Handle)); }  // closing releases the lock
 
 void ReplaceFile(const std::string& Path, std::string_view Bytes) {
   std::string Target = Path;
