@@ -10,5 +10,5 @@
 std::string RegFileStore::StoreFilePath() { return UserConfigFolder() + "/Velmoc/Brikkon.reg"; }
 
 std::unique_ptr<Store::TKeyStore> Store::TKeyStore::Open(const std::string& KeyPath) {
-  return RegFileStore::OpenKey(StoreFilePath(), KeyPath);
+  return RegFileStore::OpenKey(RegFileStore::StoreFilePath(), KeyPath);
 }
