@@ -46,7 +46,7 @@ class TFileLock {
 // gone and Path is untouched, unless only the flush after the replacement failed: the new file
 // is then in place but may not survive a power cut, and that is reported too. (On Linux, when
 // Path is a symbolic link, the file it points to is replaced instead.)
-void ReplaceFile(const std::string& Path, std::string_view Bytes);
+void ReplaceWhole(const std::string& Path, std::string_view Bytes);
 
 // Keeps Bytes as "<Path>.unreadable-YYYYMMDD-HHMMSS" (a number added when taken); returns the name.
 std::string CopyAside(const std::string& Path, std::string_view Bytes);

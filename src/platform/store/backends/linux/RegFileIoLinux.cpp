@@ -150,7 +150,7 @@ TFileLock::TFileLock(const std::string& LockPath) {
 
 TFileLock::~TFileLock() { RegFileSys::Close(static_cast<int>(Handle)); }  // closing releases the lock
 
-void ReplaceFile(const std::string& Path, std::string_view Bytes) {
+void ReplaceWhole(const std::string& Path, std::string_view Bytes) {
   std::string Target = Path;
   struct stat Info {};
   if (::lstat(Path.c_str(), &Info) == 0 && S_ISLNK(Info.st_mode)) {

@@ -2,8 +2,6 @@
 // file beside the program): CreateFileW, LockFileEx on a lock file beside it, FlushFileBuffers
 // and MoveFileExW, which puts the new file in place of the old one in one step.
 #include <windows.h>
-// windows.h names the system's ReplaceFileW so, and RegFileIo.h declares the store's own.
-#undef ReplaceFile
 
 #include <algorithm>
 #include <cstddef>
@@ -163,7 +161,7 @@ TFileLock::~TFileLock() {
   CloseHandle(File);
 }
 
-void ReplaceFile(const std::string& Path, std::string_view Bytes) {
+void ReplaceWhole(const std::string& Path, std::string_view Bytes) {
   // A file marked read-only is one not to write: Windows refuses to move a file over it, Wine
   // does not, and neither gets as far as that here.
   const DWORD Attributes = GetFileAttributesW(Wide(Path).c_str());
