@@ -274,7 +274,9 @@ TEST_F(TPortableStoreTest, AFileThatCannotBeWrittenGivesTheStoresErrorAndKeepsTh
     } catch (const EStoreError& E) {
       EXPECT_EQ(E.Path, Case.Path);
       EXPECT_TRUE(std::string(E.what()).starts_with(Case.Message)) << E.what();
-      if (Case.How != THow::LockHeld) EXPECT_GT(std::string(E.what()).size(), Case.Message.size()) << "no reason";
+      if (Case.How != THow::LockHeld) {
+        EXPECT_GT(std::string(E.what()).size(), Case.Message.size()) << "no reason given";
+      }
     }
     Store::SetLockWaiter(nullptr);
     if (Holder != INVALID_HANDLE_VALUE) CloseHandle(Holder);
