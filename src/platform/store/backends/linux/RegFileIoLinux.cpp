@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "RegFileSys.h"
-#include "StoreLockWaiter.h"
 #include "SysUtils.h"
+#include "detail/LockWait.h"
 
 namespace RegFileIo {
 
@@ -121,28 +121,20 @@ void MakeFolderOf(const std::string& Path) { MakeDirectories(Path.substr(0, Path
 TFileLock::TFileLock(const std::string& LockPath) {
   const int Fd = RegFileSys::Open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (Fd < 0) Fail("lock the settings file", LockPath, errno);
-  Store::TLockWaiter& Sleeping = Store::SleepingWaiter();
-  Store::TLockWaiter& Waiter = Store::LockWaiter();
-  std::uint64_t Deadline = 0;
-  // However the installed waiter counts time, a wait never outlasts this in real time.
-  const std::uint64_t RealDeadline = Sleeping.NowMs() + 5 * LockTimeoutMs;
-  while (RegFileSys::Flock(Fd, LOCK_EX | LOCK_NB) != 0) {
-    const int Error = errno;
-    if (Error == EINTR) continue;
-    if (Error == EWOULDBLOCK) {
-      const std::uint64_t Now = Waiter.NowMs();
-      if (Deadline == 0) Deadline = Now + LockTimeoutMs;
-      if (Now < Deadline && Sleeping.NowMs() < RealDeadline) {
-        Waiter.Pause(LockRetryMs);
-        continue;
-      }
-      RegFileSys::Close(Fd);
-      throw EStoreError(Format("Cannot lock the settings file '%s': another program has held it for more than %u "
-                               "seconds",
-                               LockPath.c_str(), LockTimeoutMs / 1000),
-                        LockPath, Error);
-    }
+  int Error = 0;
+  const Store::TLockTry Answer = Store::WaitForLock(
+      [&] {
+        while (RegFileSys::Flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+          Error = errno;
+          if (Error == EINTR) continue;
+          return Error == EWOULDBLOCK ? Store::TLockTry::Held : Store::TLockTry::Failed;
+        }
+        return Store::TLockTry::Got;
+      },
+      LockTimeoutMs, LockRetryMs);
+  if (Answer != Store::TLockTry::Got) {
     RegFileSys::Close(Fd);
+    if (Answer == Store::TLockTry::Held) throw Store::LockHeldTooLong(LockPath, LockTimeoutMs, Error);
     Fail("lock the settings file", LockPath, Error);
   }
   Handle = Fd;

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "RegStoreError.h"
-#include "StoreLockWaiter.h"
 #include "SysUtils.h"
 #include "Utf8.h"
+#include "detail/LockWait.h"
 #include "detail/RegFileIo.h"
 
 namespace RegFileIo {
@@ -125,30 +125,20 @@ TFileLock::TFileLock(const std::string& LockPath) {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (File == INVALID_HANDLE_VALUE) Fail("lock the settings file", LockPath, GetLastError());
-  Store::TLockWaiter& Sleeping = Store::SleepingWaiter();
-  Store::TLockWaiter& Waiter = Store::LockWaiter();
-  std::uint64_t Deadline = 0;
-  // However the installed waiter counts time, a wait never outlasts this in real time.
-  const std::uint64_t RealDeadline = Sleeping.NowMs() + 5 * LockTimeoutMs;
-  while (true) {
-    OVERLAPPED First{};  // the lock is on the file's first byte, whether the file has one or not
-    if (LockFileEx(File, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &First)) break;
-    const DWORD Error = GetLastError();
-    if (Error != ERROR_LOCK_VIOLATION) {
-      CloseHandle(File);
-      Fail("lock the settings file", LockPath, Error);
-    }
-    const std::uint64_t Now = Waiter.NowMs();
-    if (Deadline == 0) Deadline = Now + LockTimeoutMs;
-    if (Now < Deadline && Sleeping.NowMs() < RealDeadline) {
-      Waiter.Pause(LockRetryMs);
-      continue;
-    }
+  DWORD Error = 0;
+  const Store::TLockTry Answer = Store::WaitForLock(
+      [&] {
+        OVERLAPPED First{};  // the lock is on the file's first byte, whether the file has one or not
+        if (LockFileEx(File, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &First))
+          return Store::TLockTry::Got;
+        Error = GetLastError();
+        return Error == ERROR_LOCK_VIOLATION ? Store::TLockTry::Held : Store::TLockTry::Failed;
+      },
+      LockTimeoutMs, LockRetryMs);
+  if (Answer != Store::TLockTry::Got) {
     CloseHandle(File);
-    throw EStoreError(Format("Cannot lock the settings file '%s': another program has held it for more than %u "
-                             "seconds",
-                             LockPath.c_str(), LockTimeoutMs / 1000),
-                      LockPath, static_cast<int>(Error));
+    if (Answer == Store::TLockTry::Held) throw Store::LockHeldTooLong(LockPath, LockTimeoutMs, static_cast<int>(Error));
+    Fail("lock the settings file", LockPath, Error);
   }
   Handle = reinterpret_cast<std::intptr_t>(File);
 }
