@@ -220,6 +220,23 @@ TEST_F(TPortableStoreTest, TwoCopiesKeepEachOthersValues) {
   EXPECT_EQ(Reg.ReadString("Options", "FullScreen", "-"), "1");
 }
 
+TEST_F(TPortableStoreTest, AFileThatIsNoExportIsKeptAsideBeforeItIsFirstRewritten) {
+  const std::string Notes = "my scores: Ann 900\r\n";
+  WriteBytes(File, Notes);
+  {
+    TRegIniFile Reg(GameKey);
+    EXPECT_EQ(Reg.ReadString("HighScore", "Name1", "-"), "-");
+    Reg.WriteString("HighScore", "Name1", "Ann");
+  }
+  const std::vector<std::string> Stray = StrayFiles();
+  ASSERT_EQ(Stray.size(), 1u);
+  EXPECT_TRUE(Stray[0].starts_with("Brikkon.reg.unreadable-")) << Stray[0];
+  EXPECT_EQ(ReadBytes(Folder + "\\" + Stray[0]), Notes);
+  const std::string Text = TextOfExportFile(ReadBytes(File));
+  EXPECT_TRUE(Text.starts_with(Header)) << Text;
+  EXPECT_NE(Text.find("\"Name1\"=\"Ann\"\r\n"), std::string::npos) << Text;
+}
+
 // A clock that leaps, so that a wait for the lock runs out at once.
 class TLeapingWaiter final : public Store::TLockWaiter {
  public:
