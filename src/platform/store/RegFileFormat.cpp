@@ -218,13 +218,21 @@ TRegDocument TRegDocument::Parse(std::string_view FileBytes) {
   return Doc;
 }
 
-std::string TRegDocument::Serialize() const {
-  std::string Out = Bom;
+std::string TRegDocument::Serialize() const { return SerializeLines(Bom, nullptr); }
+
+std::string TRegDocument::SerializeAsExport() const {
+  const std::string CrLf = "\r\n";
+  return "\xFF\xFE" + RegText::Utf8ToUtf16Le(SerializeLines("", &CrLf));
+}
+
+// The lines after AsBom, each with its own ending, or with LineEnd when given.
+std::string TRegDocument::SerializeLines(const std::string& AsBom, const std::string* LineEnd) const {
+  std::string Out = AsBom;
   bool OpenLine = false;  // the last line written had no line ending
   auto Emit = [&](const TLine& Line) {
-    if (OpenLine) Out += Newline;
+    if (OpenLine) Out += LineEnd != nullptr ? *LineEnd : Newline;
     Out += Line.Text;
-    Out += Line.End;
+    Out += LineEnd != nullptr && !Line.End.empty() ? *LineEnd : Line.End;
     OpenLine = Line.End.empty();
   };
   for (const TItem& Item : Preamble)

@@ -60,6 +60,9 @@ class TRegDocument {
 
   // The file's bytes: UTF-8, with a BOM only when the file read had one.
   std::string Serialize() const;
+  // The file's bytes as reg export writes a file, whatever they were read in: UTF-16LE after its
+  // byte-order mark, every line ending in CR LF.
+  std::string SerializeAsExport() const;
 
   // False when what was read is not a settings file as a whole (text without the header line,
   // a UTF-16 file cut in the middle of a character): before such a file is replaced, the
@@ -105,6 +108,7 @@ class TRegDocument {
     std::vector<TItem> Items;
   };
 
+  std::string SerializeLines(const std::string& AsBom, const std::string* LineEnd) const;
   static TItem MakeValueItem(std::string_view Name, std::string_view Text, const std::string& Newline);
   void EnsureHeader();
   void AppendBlock(std::string_view KeyPath);

@@ -1,101 +1,14 @@
 #include "KeyStoreRegFile.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "RegFileIo.h"
 #include "UserPaths.h"
 #include "detail/KeyStore.h"
-#include "detail/RegFileFormat.h"
-
-namespace {
-
-constexpr std::string_view Hive = "HKEY_CURRENT_USER";
-
-struct TChange {
-  std::string KeyPath;
-  std::string Name;
-  bool Delete = false;
-  std::string Text;
-  // A delete of a value the session did not see: applied when the session writes anyway (the
-  // file may hold it by then), but no reason by itself to write.
-  bool OnlyAlong = false;
-};
-
-class TRegFileKey final : public Store::TKeyStore {
- public:
-  explicit TRegFileKey(const std::string& Key)
-      : FilePath(RegFileStore::StoreFilePath()),
-        KeyPath(Key.empty() ? std::string(Hive) : std::string(Hive) + "\\" + Key) {
-    std::string Bytes;
-    RegFileIo::ReadWholeFile(FilePath, Bytes);
-    Document = RegFormat::TRegDocument::Parse(Bytes);
-  }
-
-  Store::TFound Find(const std::string& Section, const std::string& Ident, std::string* Text) const override {
-    return Document.Find(SectionPath(Section), Ident, Text);
-  }
-
-  void Write(const std::string& Section, const std::string& Ident, const std::string& Text) override {
-    const std::string Path = SectionPath(Section);
-    Document.EnsureKey(KeyPath);
-    // A value that already reads so needs no write: the session is as if written at its opening.
-    if (Document.Set(Path, Ident, Text)) Pending.push_back({Path, Ident, false, Text});
-  }
-
-  void Delete(const std::string& Section, const std::string& Ident) override {
-    const std::string Path = SectionPath(Section);
-    const bool Seen = Document.Remove(Path, Ident);
-    Pending.push_back({Path, Ident, true, {}, !Seen});
-  }
-
-  void Commit() override {
-    if (std::all_of(Pending.begin(), Pending.end(), [](const TChange& C) { return C.OnlyAlong; })) {
-      Pending.clear();
-      return;
-    }
-    const std::string Directory = FilePath.substr(0, FilePath.rfind('/'));
-    RegFileIo::MakeDirectories(Directory);
-    RegFileIo::TFileLock Lock(FilePath + ".lock");
-    std::string Bytes;
-    const bool Exists = RegFileIo::ReadWholeFile(FilePath, Bytes, true);
-    RegFormat::TRegDocument Fresh = RegFormat::TRegDocument::Parse(Bytes);
-    bool Changed = false;
-    for (const TChange& Change : Pending) {
-      if (Change.Delete) {
-        Changed = Fresh.Remove(Change.KeyPath, Change.Name) || Changed;
-      } else {
-        Changed = Fresh.EnsureKey(KeyPath) || Changed;
-        Changed = Fresh.Set(Change.KeyPath, Change.Name, Change.Text) || Changed;
-      }
-    }
-    if (Changed) {
-      if (Exists && !Fresh.Understood()) RegFileIo::CopyAside(FilePath, Bytes);
-      RegFileIo::ReplaceFile(FilePath, Fresh.Serialize());
-    }
-    Document = std::move(Fresh);
-    Pending.clear();
-  }
-
- private:
-  std::string SectionPath(const std::string& Section) const {
-    return Section.empty() ? KeyPath : KeyPath + "\\" + Section;
-  }
-
-  std::string FilePath;
-  std::string KeyPath;  // full path, from the hive
-  RegFormat::TRegDocument Document;
-  std::vector<TChange> Pending;
-};
-
-}  // namespace
+#include "detail/RegFileKey.h"
 
 std::string RegFileStore::StoreFilePath() { return UserConfigFolder() + "/Velmoc/Brikkon.reg"; }
 
 std::unique_ptr<Store::TKeyStore> Store::TKeyStore::Open(const std::string& KeyPath) {
-  return std::make_unique<TRegFileKey>(KeyPath);
+  return RegFileStore::OpenKey(RegFileStore::StoreFilePath(), KeyPath);
 }

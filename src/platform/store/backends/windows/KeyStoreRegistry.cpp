@@ -16,6 +16,7 @@
 // Names and text pass through RegText's byte-preserving UTF-16 mapping, so any byte string the
 // game wrote reads back the same. The registry calls go through RegistrySys, where tests make
 // them fail.
+
 #include <windows.h>
 
 #include <algorithm>
@@ -437,6 +438,6 @@ std::wstring RegistryStore::WriterMutexName(const std::string& KeyPath) {
   return L"Local\\Brikkon settings writer " + Path;
 }
 
-std::unique_ptr<Store::TKeyStore> Store::TKeyStore::Open(const std::string& KeyPath) {
+std::unique_ptr<Store::TKeyStore> RegistryStore::OpenKey(const std::string& KeyPath) {
   return std::make_unique<TRegistryKey>(KeyPath);
 }

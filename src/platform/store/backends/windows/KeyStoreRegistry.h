@@ -1,10 +1,17 @@
-// The settings store on Windows: the key in the registry itself (see KeyStoreRegistry.cpp). What
-// its tests need to know of the places it keeps for itself.
+// The settings store in the registry itself, under the current user (KeyStoreRegistry.cpp): the
+// store of an installed copy of the game. KeyStorePortable.cpp chooses between it and the file.
+// Also what its tests need to know of the places it keeps for itself.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "detail/KeyStore.h"
+
 namespace RegistryStore {
+
+// Opens HKEY_CURRENT_USER\KeyPath; as Store::TKeyStore::Open.
+std::unique_ptr<Store::TKeyStore> OpenKey(const std::string& KeyPath);
 
 // The value, in the key itself, that holds a save's changes while they are being applied. Its
 // name starts with a control character, which no section or value name of the game may hold, so

@@ -1,4 +1,4 @@
-#include "RegFileIo.h"
+#include "detail/RegFileIo.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "RegFileSys.h"
-#include "StoreLockWaiter.h"
 #include "SysUtils.h"
+#include "detail/LockWait.h"
 
 namespace RegFileIo {
 
@@ -72,6 +72,21 @@ int SyncDirectory(const std::string& Dir) {
   return Error;
 }
 
+// Creates Dir and its missing parents (mode 0700, as for a private configuration directory).
+void MakeDirectories(const std::string& Dir) {
+  struct stat Info {};
+  if (::stat(Dir.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) return;
+  std::size_t Pos = 0;
+  while (Pos != std::string::npos) {
+    Pos = Dir.find('/', Pos + 1);
+    const std::string Part = Dir.substr(0, Pos);
+    if (Part.empty() || RegFileSys::Mkdir(Part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    Fail("create the settings folder", Part, errno);
+  }
+  // mkdir says EEXIST for a plain file as well.
+  if (::stat(Dir.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode)) Fail("create the settings folder", Dir, ENOTDIR);
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& Path, std::string& Bytes, bool FolderKnown) {
@@ -101,52 +116,33 @@ bool ReadWholeFile(const std::string& Path, std::string& Bytes, bool FolderKnown
   return true;
 }
 
-void MakeDirectories(const std::string& Dir) {
-  struct stat Info {};
-  if (::stat(Dir.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) return;
-  std::size_t Pos = 0;
-  while (Pos != std::string::npos) {
-    Pos = Dir.find('/', Pos + 1);
-    const std::string Part = Dir.substr(0, Pos);
-    if (Part.empty() || RegFileSys::Mkdir(Part.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    Fail("create the settings folder", Part, errno);
-  }
-  // mkdir says EEXIST for a plain file as well.
-  if (::stat(Dir.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode)) Fail("create the settings folder", Dir, ENOTDIR);
-}
+void MakeFolderOf(const std::string& Path) { MakeDirectories(Path.substr(0, Path.rfind('/'))); }
 
 TFileLock::TFileLock(const std::string& LockPath) {
-  Fd = RegFileSys::Open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int Fd = RegFileSys::Open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (Fd < 0) Fail("lock the settings file", LockPath, errno);
-  Store::TLockWaiter& Sleeping = Store::SleepingWaiter();
-  Store::TLockWaiter& Waiter = Store::LockWaiter();
-  std::uint64_t Deadline = 0;
-  // However the installed waiter counts time, a wait never outlasts this in real time.
-  const std::uint64_t RealDeadline = Sleeping.NowMs() + 5 * LockTimeoutMs;
-  while (RegFileSys::Flock(Fd, LOCK_EX | LOCK_NB) != 0) {
-    const int Error = errno;
-    if (Error == EINTR) continue;
-    if (Error == EWOULDBLOCK) {
-      const std::uint64_t Now = Waiter.NowMs();
-      if (Deadline == 0) Deadline = Now + LockTimeoutMs;
-      if (Now < Deadline && Sleeping.NowMs() < RealDeadline) {
-        Waiter.Pause(LockRetryMs);
-        continue;
-      }
-      RegFileSys::Close(Fd);
-      throw EStoreError(Format("Cannot lock the settings file '%s': another program has held it for more than %u "
-                               "seconds",
-                               LockPath.c_str(), LockTimeoutMs / 1000),
-                        LockPath, Error);
-    }
+  int Error = 0;
+  const Store::TLockTry Answer = Store::WaitForLock(
+      [&] {
+        while (RegFileSys::Flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+          Error = errno;
+          if (Error == EINTR) continue;
+          return Error == EWOULDBLOCK ? Store::TLockTry::Held : Store::TLockTry::Failed;
+        }
+        return Store::TLockTry::Got;
+      },
+      LockTimeoutMs, LockRetryMs);
+  if (Answer != Store::TLockTry::Got) {
     RegFileSys::Close(Fd);
+    if (Answer == Store::TLockTry::Held) throw Store::LockHeldTooLong(LockPath, LockTimeoutMs, Error);
     Fail("lock the settings file", LockPath, Error);
   }
+  Handle = Fd;
 }
 
-TFileLock::~TFileLock() { RegFileSys::Close(Fd); }  // closing releases the lock
+TFileLock::~TFileLock() { RegFileSys::Close(static_cast<int>(Handle)); }  // closing releases the lock
 
-void ReplaceFile(const std::string& Path, std::string_view Bytes) {
+void ReplaceWhole(const std::string& Path, std::string_view Bytes) {
   std::string Target = Path;
   struct stat Info {};
   if (::lstat(Path.c_str(), &Info) == 0 && S_ISLNK(Info.st_mode)) {
