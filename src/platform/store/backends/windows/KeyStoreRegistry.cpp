@@ -31,10 +31,10 @@
 #include "KeyStoreRegistry.h"
 #include "RegStoreError.h"
 #include "RegistrySys.h"
-#include "StoreLockWaiter.h"
 #include "SysUtils.h"
 #include "Utf8.h"
 #include "detail/KeyStore.h"
+#include "detail/LockWait.h"
 #include "detail/RegText.h"
 
 namespace {
@@ -176,28 +176,24 @@ class TWriterLock {
   TWriterLock(const std::string& KeyPath, const std::string& FullPath)
       : Mutex(CreateMutexW(nullptr, FALSE, RegistryStore::WriterMutexName(KeyPath).c_str())) {
     if (Mutex == nullptr) Fail("write", FullPath, static_cast<LONG>(GetLastError()));
-    Store::TLockWaiter& Sleeping = Store::SleepingWaiter();
-    Store::TLockWaiter& Waiter = Store::LockWaiter();
-    std::uint64_t Deadline = 0;
-    // However the installed waiter counts time, a wait never outlasts this in real time.
-    const std::uint64_t RealDeadline = Sleeping.NowMs() + 5 * LockTimeoutMs;
-    while (true) {
-      const DWORD Waited = WaitForSingleObject(Mutex, 0);
-      if (Waited == WAIT_OBJECT_0 || Waited == WAIT_ABANDONED) return;
-      const LONG Error = Waited == WAIT_TIMEOUT ? ERROR_TIMEOUT : static_cast<LONG>(GetLastError());
-      const std::uint64_t Now = Waiter.NowMs();
-      if (Deadline == 0) Deadline = Now + LockTimeoutMs;
-      if (Waited == WAIT_TIMEOUT && Now < Deadline && Sleeping.NowMs() < RealDeadline) {
-        Waiter.Pause(LockRetryMs);
-        continue;
-      }
-      CloseHandle(Mutex);
-      if (Waited != WAIT_TIMEOUT) Fail("write", FullPath, Error);
-      throw EStoreError(Format("Cannot write the settings key '%s': another program has held it for more than %u "
-                               "seconds",
-                               FullPath.c_str(), LockTimeoutMs / 1000),
-                        FullPath, Error);
-    }
+    DWORD Waited = WAIT_TIMEOUT;
+    LONG Error = ERROR_SUCCESS;
+    const Store::TLockTry Answer = Store::WaitForLock(
+        [&] {
+          Waited = WaitForSingleObject(Mutex, 0);
+          if (Waited == WAIT_OBJECT_0 || Waited == WAIT_ABANDONED) return Store::TLockTry::Got;
+          if (Waited == WAIT_TIMEOUT) return Store::TLockTry::Held;
+          Error = static_cast<LONG>(GetLastError());
+          return Store::TLockTry::Failed;
+        },
+        LockTimeoutMs, LockRetryMs);
+    if (Answer == Store::TLockTry::Got) return;
+    CloseHandle(Mutex);
+    if (Answer == Store::TLockTry::Failed) Fail("write", FullPath, Error);
+    throw EStoreError(Format("Cannot write the settings key '%s': another program has held it for more than %u "
+                             "seconds",
+                             FullPath.c_str(), LockTimeoutMs / 1000),
+                      FullPath, ERROR_TIMEOUT);
   }
   TWriterLock(const TWriterLock&) = delete;
   TWriterLock& operator=(const TWriterLock&) = delete;
