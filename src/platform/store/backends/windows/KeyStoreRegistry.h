@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "detail/KeyStore.h"
+namespace Store {
+class TKeyStore;
+}  // namespace Store
 
 namespace RegistryStore {
 
