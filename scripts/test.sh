@@ -49,12 +49,24 @@ stage_summary() {
   done
   printf '   %-28s %3dm%02ds\n' "whole command" $((SECONDS / 60)) $((SECONDS % 60))
 }
-trap stage_summary EXIT
+# The Debian 13 system is made, and what its check needs installed, beside the builds after the
+# end-to-end tests: that is mostly downloading and unpacking, which those builds leave room for.
+# The check itself runs at the end.
+sudo=""
+[[ $(id -u) -ne 0 ]] && sudo="sudo"
+debian13_prepare=""
+stop_debian13_prepare() {
+  [[ -n "$debian13_prepare" ]] && kill "$debian13_prepare" 2>/dev/null && wait "$debian13_prepare" 2>/dev/null
+  return 0
+}
+trap 'stop_debian13_prepare; stage_summary' EXIT
 
-through_ccache
 stage "set-up" "packages, the default build"
-scripts/setup.sh --test
+# The packages first, then the build through ccache: on a fresh machine ccache comes with them,
+# and the null profile's build below compiles most of the same files with the same flags.
+scripts/setup.sh --test --no-build
 through_ccache
+scripts/setup.sh --test
 
 status=0
 stage "style" "clang-format, clang-tidy, desktop entry"
@@ -66,6 +78,9 @@ ctest --test-dir build --output-on-failure -j2 -LE e2e || status=1
 # and window managers in real time, and a rare miss of theirs (a sound server reshaping a sound's
 # first milliseconds, a window manager still animating) is told apart from a fault, which fails twice.
 ctest --test-dir build --output-on-failure -L e2e --repeat until-pass:2 || status=1
+
+$sudo scripts/test-debian13.sh --prepare >build/debian13-prepare.log 2>&1 &
+debian13_prepare=$!
 
 stage "sanitizers" "address, undefined: built and tested"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIKKON_SANITIZE=ON -DBRIKKON_BENCH=OFF \
@@ -117,8 +132,12 @@ else
 fi
 
 stage "debian-13" "built, tested, started and packaged in a debootstrapped system"
-sudo=""
-[[ $(id -u) -ne 0 ]] && sudo="sudo"
+# A failed preparation is told here; the check makes or finishes the system itself.
+if ! wait "$debian13_prepare"; then
+  echo "-- making the Debian 13 system beside the builds failed; its log ends:"
+  tail -n 20 build/debian13-prepare.log
+fi
+debian13_prepare=""
 $sudo scripts/test-debian13.sh || status=1
 
 exit $status
