@@ -6,7 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "detail/KeyStore.h"
+// Declared only: the tests include this header for the store's own names, and reach the store's
+// private headers by their subsystem's folder, not as the store's files do.
+namespace Store {
+class TKeyStore;
+}  // namespace Store
 
 namespace RegistryStore {
 
