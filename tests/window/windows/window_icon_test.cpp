@@ -81,8 +81,8 @@ TIconPicture PictureOf(HICON Icon) {
 
 // The picture of that size in the icon file the program's resource is made from.
 TIconPicture FilePicture(int Side) {
-  const std::u16string Path = Utf8::ToUtf16(std::string(BRIKKON_SOURCE_DIR) + "/assets/icon/brikkon-windows.ico",
-                                            Utf8::TBadBytes::Replace);
+  const std::u16string Path =
+      Utf8::ToUtf16(std::string(BRIKKON_SOURCE_DIR) + "/assets/icon/brikkon-windows.ico", Utf8::TBadBytes::Replace);
   const std::wstring WidePath(Path.begin(), Path.end());
   const auto Icon = static_cast<HICON>(LoadImageW(nullptr, WidePath.c_str(), IMAGE_ICON, Side, Side, LR_LOADFROMFILE));
   TIconPicture Picture = PictureOf(Icon);
