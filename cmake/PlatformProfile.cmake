@@ -20,6 +20,7 @@
 #   brikkon_platform_libraries()          links brikkon_sdl (SDL2) and brikkon_text (SDL2_ttf and
 #                                         whatever text needs besides)
 #   brikkon_platform_program(<target>)    what the program itself needs of the system (resources)
+#   brikkon_platform_test_program(<target>)  what of it the window tests carry too (the icon)
 
 # The toolchain's system, unless BRIKKON_PLATFORM names another profile.
 if(WIN32)

@@ -7,13 +7,17 @@
 #include "BrikkonFrm.h"
 #include "Forms.h"
 #include "PlatformStartup.h"
+#include "SystemErrorBox.h"
 
 int main() {
   std::unique_ptr<TApplication> App;
   try {
     App = StartApplication();
   } catch (const std::exception& E) {
+    // No window yet to say it in: standard error, and on systems where that reaches no one, the
+    // system's own box.
     std::fprintf(stderr, "brikkon: %s\n", E.what());
+    ShowSystemErrorBox("Brikkon", E.what());
     return 1;
   }
 

@@ -26,3 +26,7 @@ endfunction()
 # The desktop finds the program by its menu entry and icon, which are installed beside it.
 function(brikkon_platform_program target)
 endfunction()
+
+# The test programs need nothing of the program's own.
+function(brikkon_platform_test_program target)
+endfunction()

@@ -30,3 +30,7 @@ endfunction()
 
 function(brikkon_platform_program target)
 endfunction()
+
+# The test programs need nothing of the program's own.
+function(brikkon_platform_test_program target)
+endfunction()

@@ -35,9 +35,29 @@ function(brikkon_platform_libraries)
   target_link_libraries(brikkon_text INTERFACE SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static dwrite)
 endfunction()
 
+# Compiles a resource script made from data/windows/<name>.rc.in by windres straight into an object
+# that target links: the project's compiler warnings are no options windres knows. The script may
+# include the other scripts configured before it (they sit beside it).
+function(brikkon_windows_resources target name)
+  configure_file(${PROJECT_SOURCE_DIR}/data/windows/${name}.rc.in ${PROJECT_BINARY_DIR}/${name}.rc @ONLY)
+  if(NOT CMAKE_RC_COMPILER)
+    find_program(CMAKE_RC_COMPILER NAMES ${BRIKKON_MINGW_TRIPLET}-windres windres REQUIRED)
+  endif()
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/${target}-${name}.o)
+  add_custom_command(OUTPUT ${object}
+    COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${PROJECT_BINARY_DIR}/${name}.rc -o ${object}
+    DEPENDS ${PROJECT_BINARY_DIR}/${name}.rc ${ARGN}
+    COMMENT "Compiling the resources of ${target} (${name}.rc)"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${object})
+endfunction()
+
+# The program's icon, in all its sizes (brikkon-icon.rc, which the program's resources include).
+set(BRIKKON_WINDOWS_ICON ${PROJECT_SOURCE_DIR}/assets/icon/brikkon-windows.ico)
+configure_file(${PROJECT_SOURCE_DIR}/data/windows/brikkon-icon.rc.in ${PROJECT_BINARY_DIR}/brikkon-icon.rc @ONLY)
+
 # A windowed program: no console opens beside it (main() stays the entry point). Its icon, version
-# information and manifest (monitor density awareness) are compiled by windres straight into an
-# object: the project's compiler warnings are no options windres knows.
+# information and manifest (monitor density awareness) are compiled in by windres.
 function(brikkon_platform_program target)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
   # Windows versions have four numbers: the ones the project's version leaves out are 0.
@@ -51,17 +71,15 @@ function(brikkon_platform_program target)
   endforeach()
   list(JOIN BRIKKON_VERSION_PARTS "," BRIKKON_VERSION_COMMAS)
   list(JOIN BRIKKON_VERSION_PARTS "." BRIKKON_VERSION_DOTS)
-  set(BRIKKON_WINDOWS_ICON ${PROJECT_SOURCE_DIR}/assets/icon/brikkon-windows.ico)
   set(BRIKKON_WINDOWS_MANIFEST ${PROJECT_BINARY_DIR}/brikkon.manifest)
   configure_file(${PROJECT_SOURCE_DIR}/data/windows/brikkon.manifest.in ${PROJECT_BINARY_DIR}/brikkon.manifest @ONLY)
-  configure_file(${PROJECT_SOURCE_DIR}/data/windows/brikkon.rc.in ${PROJECT_BINARY_DIR}/brikkon.rc @ONLY)
-  if(NOT CMAKE_RC_COMPILER)
-    find_program(CMAKE_RC_COMPILER NAMES ${BRIKKON_MINGW_TRIPLET}-windres windres REQUIRED)
-  endif()
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/brikkon-resources.o
-    COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${PROJECT_BINARY_DIR}/brikkon.rc -o ${PROJECT_BINARY_DIR}/brikkon-resources.o
-    DEPENDS ${PROJECT_BINARY_DIR}/brikkon.rc ${BRIKKON_WINDOWS_MANIFEST} ${BRIKKON_WINDOWS_ICON}
-    COMMENT "Compiling the program's icon, version information and manifest"
-    VERBATIM)
-  target_sources(${target} PRIVATE ${PROJECT_BINARY_DIR}/brikkon-resources.o)
+  brikkon_windows_resources(${target} brikkon ${PROJECT_BINARY_DIR}/brikkon-icon.rc ${BRIKKON_WINDOWS_MANIFEST}
+                            ${BRIKKON_WINDOWS_ICON})
+endfunction()
+
+# The window tests carry the program's icon as the program does, so that their windows find it
+# where the game's window does; nothing else of the program's resources (the manifest would change
+# how the tests' windows are scaled).
+function(brikkon_platform_test_program target)
+  brikkon_windows_resources(${target} brikkon-icon ${BRIKKON_WINDOWS_ICON})
 endfunction()

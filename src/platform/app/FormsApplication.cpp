@@ -20,9 +20,11 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "SysUtils.h"
+#include "SystemErrorBox.h"
 #include "DisplayErrors.h"
 #include "FormNative.h"
 #include "detail/GameControllers.h"
+#include "detail/NoDisplay.h"
 
 TApplication* Application = nullptr;
 
@@ -51,9 +53,7 @@ TApplication::TApplication()
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Audio is started separately by the sound component: a failing sound device must not
   // take the display down with it.
-  const std::string NoDisplay =
-      "Brikkon needs a graphical session to run (an X11 or Wayland desktop, or Xvfb), but no display could be "
-      "opened";
+  const std::string NoDisplay = detail::NoDisplayMessage();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw Exception(NoDisplay + ": " + SDL_GetError());
   // Without a display SDL falls back to drivers that draw nowhere; the game would run
   // unseen. They are taken only when asked for by name (the tests do).
@@ -251,7 +251,9 @@ void TApplication::ShowErrorBox(const std::string& Message) {
   try {
     if (ErrorBox) ErrorBox(Title, Message);
   } catch (const std::exception&) {
-    // No window can be made (no display left): the message went to standard error.
+    // No window of the program's can be made (no display left, or none to begin with): the
+    // message went to standard error, and the system's own box shows it where that reaches no one.
+    ShowSystemErrorBox(Title, Message);
   }
   FErrorBoxOpen = false;
   if (Ended) FTerminated = true;

@@ -13,6 +13,7 @@
 #include "DisplayErrors.h"
 #include "FormNative.h"
 #include "detail/DisplayScale.h"
+#include "detail/WindowIcon.h"
 #include "detail/WindowPlace.h"
 
 TDXForm::TDXForm() : FNative(std::make_unique<TFormNative>()) {
@@ -60,14 +61,8 @@ void TDXForm::HandleNeeded() {
   FNative->WindowID = SDL_GetWindowID(Window);
   if (!Position_ScreenCenter) detail::PlaceOuterCorner(Window, X, Y);
   detail::WatchDisplayErrors(Window);
-  if (IconSize > 0 && IconRgba.size() >= static_cast<std::size_t>(IconSize) * static_cast<std::size_t>(IconSize) * 4) {
-    SDL_Surface* Icon = SDL_CreateRGBSurfaceWithFormatFrom(IconRgba.data(), IconSize, IconSize, 32, IconSize * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
-    if (Icon != nullptr) {
-      SDL_SetWindowIcon(Window, Icon);
-      SDL_FreeSurface(Icon);
-    }
-  }
+  if (IconSize > 0 && IconRgba.size() >= static_cast<std::size_t>(IconSize) * static_cast<std::size_t>(IconSize) * 4)
+    detail::SetWindowIcon(Window, IconRgba, IconSize);
   detail::UpdateMinimumSize(*this);
 }
 

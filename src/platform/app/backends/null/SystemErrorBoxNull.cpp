@@ -1,0 +1,4 @@
+// No system box: standard error is all there is.
+#include "SystemErrorBox.h"
+
+void ShowSystemErrorBox(const std::string& /*Caption*/, const std::string& /*Message*/) {}
