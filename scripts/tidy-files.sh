@@ -22,5 +22,6 @@ status=0
 printf '%s\0' "$@" | xargs -0 -P"$jobs" -n"$per_run" sh -c '
   if ! result=$(clang-tidy "$@" 2>&1); then printf "%s\n" "$result"; exit 1; fi' clang-tidy "${args[@]}" \
   >"$out" || status=1
-grep -v "warnings generated\|treated as errors" "$out" || true
+# Less the counts of suppressed warnings and the progress lines clang-tidy prints for many files.
+grep -Ev "warnings? generated|treated as errors|^\[[0-9]+/[0-9]+\] Processing file" "$out" || true
 exit $status

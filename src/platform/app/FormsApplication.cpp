@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "Classes.h"
 #include "Controller.h"
 #include "ExtCtrls.h"
 #include "Forms.h"

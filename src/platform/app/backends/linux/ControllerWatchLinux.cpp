@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/poll.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <atomic>
