@@ -1,5 +1,8 @@
 #include "detail/WindowIcon.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace detail {
 
 void SetIconPicture(SDL_Window* Window, const std::vector<std::uint8_t>& Rgba, int Size) {

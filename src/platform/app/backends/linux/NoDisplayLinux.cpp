@@ -2,6 +2,8 @@
 // driver, or a virtual X server (Xvfb) where there is no screen.
 #include "detail/NoDisplay.h"
 
+#include <string>
+
 namespace detail {
 
 std::string NoDisplayMessage() {

@@ -2,6 +2,9 @@
 // their size; the menu entry's icon is installed beside the program.
 #include "detail/WindowIcon.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace detail {
 
 void SetWindowIcon(SDL_Window* Window, const std::vector<std::uint8_t>& Rgba, int Size) {

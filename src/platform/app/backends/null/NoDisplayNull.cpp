@@ -1,6 +1,8 @@
 // No system of its own, built and run where Linux's display servers are: the same words as there.
 #include "detail/NoDisplay.h"
 
+#include <string>
+
 namespace detail {
 
 std::string NoDisplayMessage() {

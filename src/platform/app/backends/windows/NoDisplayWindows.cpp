@@ -2,6 +2,8 @@
 // where nobody has (a service, a scheduled task run without the user signed in, a remote shell).
 #include "detail/NoDisplay.h"
 
+#include <string>
+
 namespace detail {
 
 std::string NoDisplayMessage() {
