@@ -65,6 +65,13 @@ if [[ "${BRIKKON_PACKAGE_CHECK:-}" == 1 ]]; then
   options="parallel=$(nproc)"
   profiles=()
 fi
+# Through ccache when the caller builds through it (the test command): the scratch tree's path,
+# new each run, is left out of what ccache compares, as the build maps it to "." in what it makes.
+if [[ "${CMAKE_CXX_COMPILER_LAUNCHER:-}" == ccache ]]; then
+  # debhelper gives the build a HOME of its own: the cache is named, not found from HOME.
+  CCACHE_DIR=$(ccache -k cache_dir)
+  export CCACHE_DIR CCACHE_BASEDIR=$TREE CCACHE_NOHASHDIR=1 CCACHE_IGNOREOPTIONS="-ffile-prefix-map=*"
+fi
 if ! (cd "$TREE" && DEB_BUILD_OPTIONS="$options" \
   dpkg-buildpackage -us -uc -b "${profiles[@]}") >"$WORK/build.log" 2>&1; then
   tail -n 60 "$WORK/build.log" >&2

@@ -52,10 +52,15 @@ scenario() {
   grep -qF "$CONFIG" "$E2E_DIR/game.log" || fail "the settings file's path was not given"
   # The banner goes on sliding behind the box down to its rest on rows 18 and 19, which the box
   # (centred on the screen) leaves in view; on its way it may be hidden by the box.
+  # Looked at every half second until it rests there, for up to 10 s.
   first=$(banner_top "$(shot "$wid" "$name-behind-box-1")")
-  sleep 8
-  png=$(shot "$wid" "$name-behind-box-2")
-  resting=$(banner_rows "$png" | sed -n 20p)
+  local until=$((SECONDS + 10))
+  while :; do
+    png=$(shot "$wid" "$name-behind-box-2")
+    resting=$(banner_rows "$png" | sed -n 20p)
+    awk -v s="$resting" 'BEGIN { exit !(s >= 0.2) }' || ((SECONDS >= until)) || { sleep 0.5; continue; }
+    break
+  done
   note "banner behind the box: top row ${first:-hidden}, then ${resting} of row 19 covered"
   awk -v s="$resting" 'BEGIN { exit !(s >= 0.2) }' && [[ -z "$first" || "$first" -lt 18 ]] ||
     fail "the game froze behind the box"
