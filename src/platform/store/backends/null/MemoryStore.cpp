@@ -3,20 +3,16 @@
 // other's values, as with the settings file. Nothing can fail to be stored.
 #include "MemoryStore.h"
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "detail/KeyStore.h"
+#include "detail/RegDocumentSession.h"
 #include "detail/RegFileFormat.h"
 
 namespace {
-
-constexpr std::string_view Hive = "HKEY_CURRENT_USER";
 
 // The one document of the process, shared by every session.
 struct TStored {
@@ -29,66 +25,22 @@ TStored& Stored() {
   return Instance;
 }
 
-struct TChange {
-  std::string KeyPath;
-  std::string Name;
-  bool Delete = false;
-  std::string Text;
-  // A delete of a value the session did not see: no reason by itself to write.
-  bool OnlyAlong = false;
-};
-
-class TMemoryKey final : public Store::TKeyStore {
+class TMemoryKey final : public Store::TRegDocumentSession {
  public:
-  explicit TMemoryKey(const std::string& Key)
-      : KeyPath(Key.empty() ? std::string(Hive) : std::string(Hive) + "\\" + Key) {
-    const std::lock_guard Guard(Stored().Lock);
-    Document = Stored().Document;
-  }
-
-  Store::TFound Find(const std::string& Section, const std::string& Ident, std::string* Text) const override {
-    return Document.Find(SectionPath(Section), Ident, Text);
-  }
-
-  void Write(const std::string& Section, const std::string& Ident, const std::string& Text) override {
-    const std::string Path = SectionPath(Section);
-    Document.EnsureKey(KeyPath);
-    if (Document.Set(Path, Ident, Text)) Pending.push_back({Path, Ident, false, Text});
-  }
-
-  void Delete(const std::string& Section, const std::string& Ident) override {
-    const std::string Path = SectionPath(Section);
-    const bool Seen = Document.Remove(Path, Ident);
-    Pending.push_back({Path, Ident, true, {}, !Seen});
-  }
+  explicit TMemoryKey(const std::string& Key) : TRegDocumentSession(Key, StoredNow()) {}
 
   void Commit() override {
-    if (std::all_of(Pending.begin(), Pending.end(), [](const TChange& C) { return C.OnlyAlong; })) {
-      Pending.clear();
-      return;
-    }
+    if (DropWhenNothingToStore()) return;
     const std::lock_guard Guard(Stored().Lock);
-    RegFormat::TRegDocument& Fresh = Stored().Document;
-    for (const TChange& Change : Pending) {
-      if (Change.Delete) {
-        Fresh.Remove(Change.KeyPath, Change.Name);
-      } else {
-        Fresh.EnsureKey(KeyPath);
-        Fresh.Set(Change.KeyPath, Change.Name, Change.Text);
-      }
-    }
-    Document = Fresh;
-    Pending.clear();
+    ApplyPendingTo(Stored().Document);
+    Committed(Stored().Document);
   }
 
  private:
-  std::string SectionPath(const std::string& Section) const {
-    return Section.empty() ? KeyPath : KeyPath + "\\" + Section;
+  static RegFormat::TRegDocument StoredNow() {
+    const std::lock_guard Guard(Stored().Lock);
+    return Stored().Document;
   }
-
-  std::string KeyPath;  // full path, from the hive
-  RegFormat::TRegDocument Document;
-  std::vector<TChange> Pending;
 };
 
 }  // namespace
