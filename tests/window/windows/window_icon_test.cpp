@@ -2,10 +2,9 @@
 // taskbar get the small icon and Alt+Tab the large one, each the program's own picture of that
 // size (MAINICON, which this test program carries as the game does), not the form's one 32 × 32
 // picture rescaled.
-// The form's key names (VK_LEFT, ...) are not to be taken by the system's macros.
-#define NOVIRTUALKEYCODES
+#include "SystemWindowTest.h"
+
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -16,34 +15,10 @@
 #include "BrikkonAssets.h"
 #include "Forms.h"
 #include "Utf8.h"
-#include "../../support/TestSystem.h"
-#include "FormNative.h"
 
 namespace {
 
-class WindowIcon : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The system's windows, not the dummy driver the other window tests draw on.
-    test_system::SetEnvironment("SDL_VIDEODRIVER", "windows");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    // Wine opens windows on an X display only (scripts/windows/test-windows.sh starts one).
-    SDL_Window* Probe = SDL_CreateWindow("probe", 0, 0, 10, 10, SDL_WINDOW_HIDDEN);
-    if (Probe == nullptr) GTEST_SKIP() << "no desktop to open the system's windows on: " << SDL_GetError();
-    SDL_DestroyWindow(Probe);
-  }
-  void TearDown() override {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    test_system::SetEnvironment("SDL_VIDEODRIVER", "dummy");
-  }
-};
-
-HWND HandleOf(const TDXForm& Form) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (SDL_GetWindowWMInfo(Form.Native()->Window, &Info) != SDL_TRUE) return nullptr;
-  return Info.info.win.window;
-}
+class WindowIcon : public SystemWindowTest {};
 
 // An icon's colour picture: its size and its pixels, 32-bit, top row first.
 struct TIconPicture {

@@ -1,42 +1,18 @@
 // Where a form's window opens on Windows: on the system's own video driver, its outer rectangle
 // (frame included, as GetWindowRect gives it) starts at the form's Left and Top, whatever the
 // frame, and the client area keeps the size asked for.
-// The form's key names (VK_LEFT, ...) are not to be taken by the system's macros.
-#define NOVIRTUALKEYCODES
+#include "SystemWindowTest.h"
+
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "Forms.h"
-#include "../../support/TestSystem.h"
 #include "FormNative.h"
 
 namespace {
 
-class WindowPlace : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The system's windows, not the dummy driver the other window tests draw on.
-    test_system::SetEnvironment("SDL_VIDEODRIVER", "windows");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    // Wine opens windows on an X display only (scripts/windows/test-windows.sh starts one).
-    SDL_Window* Probe = SDL_CreateWindow("probe", 0, 0, 10, 10, SDL_WINDOW_HIDDEN);
-    if (Probe == nullptr) GTEST_SKIP() << "no desktop to open the system's windows on: " << SDL_GetError();
-    SDL_DestroyWindow(Probe);
-  }
-  void TearDown() override {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    test_system::SetEnvironment("SDL_VIDEODRIVER", "dummy");
-  }
-};
-
-HWND HandleOf(const TDXForm& Form) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (SDL_GetWindowWMInfo(Form.Native()->Window, &Info) != SDL_TRUE) return nullptr;
-  return Info.info.win.window;
-}
+class WindowPlace : public SystemWindowTest {};
 
 TEST_F(WindowPlace, TheOuterCornerIsAtLeftAndTopWhateverTheFrame) {
   struct TCase {
