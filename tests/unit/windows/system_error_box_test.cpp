@@ -18,6 +18,7 @@
 #include "SystemErrorBox.h"
 #include "app/backends/windows/SystemErrorBoxWindows.h"
 #include "app/detail/NoDisplay.h"
+#include "../../support/NoDisplayStart.h"
 #include "../../support/TestSystem.h"
 
 namespace {
@@ -58,14 +59,7 @@ TEST_F(SystemErrorBox, ShowsTheMessageInUtf16AsAnErrorOfItsOwn) {
 }
 
 TEST_F(SystemErrorBox, NoDisplayIsToldInWindowsWords) {
-  // A video driver SDL does not have stands for a session without a desktop.
-  test_system::SetEnvironment("SDL_VIDEODRIVER", "nosuchdriver");
-  std::string Message;
-  try {
-    StartApplication();
-  } catch (const std::exception& E) {
-    Message = E.what();
-  }
+  const std::string Message = StartWithoutDisplayMessage();
   ASSERT_EQ(Message.rfind(detail::NoDisplayMessage() + ": ", 0), 0u) << Message;
   EXPECT_NE(Message.find("Windows desktop"), std::string::npos) << Message;
   for (const char* Other : {"X11", "Wayland", "Xvfb", "DISPLAY", "graphical session"})
