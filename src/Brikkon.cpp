@@ -7,9 +7,12 @@
 #include "BrikkonFrm.h"
 #include "Forms.h"
 #include "PlatformStartup.h"
+#include "RunningMark.h"
 #include "SystemErrorBox.h"
 
 int main() {
+  // For as long as the program runs, its installer knows not to replace or remove it.
+  const TRunningMark Running;
   std::unique_ptr<TApplication> App;
   try {
     App = StartApplication();

@@ -13,6 +13,7 @@
 #include "DisplayErrors.h"
 #include "FormNative.h"
 #include "SurfaceNative.h"
+#include "WindowOwner.h"
 
 namespace detail {
 
@@ -92,7 +93,10 @@ TModalResult TModalDialog::ShowModal() {
   TDXForm* Owner = Application->MainForm;
   SDL_Window* OwnerWindow =
       (Owner != nullptr && Owner != this && Owner->Native() != nullptr) ? Owner->Native()->Window : nullptr;
-  if (OwnerWindow != nullptr) SDL_SetWindowModalFor(Window, OwnerWindow);
+  if (OwnerWindow != nullptr) {
+    SDL_SetWindowModalFor(Window, OwnerWindow);
+    detail::SetWindowOwner(Window, OwnerWindow);
+  }
 
   // Whatever way the loop ends, the dialog stops being modal.
   struct TModalGuard {
@@ -121,6 +125,9 @@ TModalResult TModalDialog::ShowModal() {
     }
   }
   if (!DisplayLost()) SDL_HideWindow(Window);
+  // Hidden first, so that the system hands the focus back to the owner; then free of it: the window
+  // kept for the next dialog (see the destructor) is not to be destroyed with the owner's.
+  if (OwnerWindow != nullptr) detail::SetWindowOwner(Window, nullptr);
   return ModalResult == mrOk ? mrOk : mrCancel;
 }
 

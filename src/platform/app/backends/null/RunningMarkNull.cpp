@@ -1,0 +1,6 @@
+// No system of its own: no installer to tell.
+#include "RunningMark.h"
+
+TRunningMark::TRunningMark() = default;
+
+TRunningMark::~TRunningMark() = default;

@@ -1,0 +1,15 @@
+// A mark the system shows for as long as a copy of the game runs, where the system's installer
+// must know it: the game's installer and uninstaller look for it and ask the player to close the
+// game before they replace or remove its files (data/windows/brikkon.nsi).
+#pragma once
+
+class TRunningMark {
+ public:
+  TRunningMark();
+  ~TRunningMark();
+  TRunningMark(const TRunningMark&) = delete;
+  TRunningMark& operator=(const TRunningMark&) = delete;
+
+ private:
+  [[maybe_unused]] void* FHandle = nullptr;  // the system's object, where there is one
+};
