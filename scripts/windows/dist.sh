@@ -2,7 +2,7 @@
 # Builds the Windows distribution into dist/: a portable zip and an installer, both named with
 # the project's version:
 #   dist/brikkon-<version>-windows-x86_64.zip        unpack anywhere, start brikkon.exe
-#   dist/brikkon-<version>-windows-x86_64-setup.exe  installs into Program Files\Brikkon
+#   dist/brikkon-<version>-windows-x86_64-setup.exe  installs for the player (or, /ALLUSERS, for all)
 # The libraries come from scripts/windows/build-deps.sh (its cache, or built from scratch); the
 # program is cross-built in Release in build-dist-windows/ (BRIKKON_DIST_BUILD to change it).
 # Needs the packages of `scripts/setup.sh --windows`, zip and makensis (nsis).
