@@ -142,29 +142,29 @@ FunctionEnd
 ; mark, shows by its program file, which cannot be opened for writing.
 Function ${UN}WaitForGameClosed
   ${Do}
-    StrCpy $1 0
+    StrCpy $1 ""
     ; 0x00100000: SYNCHRONIZE, the least that opens it.
     System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MARK}") p .r0'
     ${If} $0 P<> 0
       System::Call 'kernel32::CloseHandle(p r0)'
-      StrCpy $1 1
+      StrCpy $1 "${APP} is running"
     ${ElseIf} ${FileExists} "$INSTDIR\brikkon.exe"
       ClearErrors
       FileOpen $0 "$INSTDIR\brikkon.exe" a
       ${If} ${Errors}
-        StrCpy $1 1
+        StrCpy $1 "$INSTDIR\brikkon.exe is in use (${APP} running for another user?)"
       ${Else}
         FileClose $0
       ${EndIf}
     ${EndIf}
-    ${If} $1 == 0
+    ${If} $1 == ""
       Return
     ${EndIf}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "${APP} is running. Close the game, then choose Retry.$\r$\n$\r$\nCancel stops here and changes nothing." \
+      "$1.$\r$\nClose the game, then choose Retry.$\r$\n$\r$\nCancel stops here and changes nothing." \
       /SD IDCANCEL IDRETRY retry
     Push ${EXIT_GAME_RUNNING}
-    Push "${APP} is running (or $INSTDIR\brikkon.exe is in use): close the game and try again. Nothing was changed."
+    Push "$1: close the game and try again. Nothing was changed."
     Call ${UN}Refuse
     retry:
   ${Loop}

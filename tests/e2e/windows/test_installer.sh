@@ -188,7 +188,7 @@ note "a silent upgrade while the game runs"
 status=0
 wine "$setup" /S 2>"$work/setup.err" || status=$?
 ((status == 3)) || fail "the installer exited with $status, not 3 (the game runs)"
-grep -q "Brikkon is running" "$work/setup.err" || fail "the installer did not say why: $(cat "$work/setup.err")"
+grep -q "^Brikkon is running: close the game" "$work/setup.err" || fail "the installer did not say why: $(cat "$work/setup.err")"
 unchanged "the installer"
 
 note "a silent uninstallation while the game runs"
@@ -197,7 +197,7 @@ note "a silent uninstallation while the game runs"
 status=0
 wine "$user_win\\uninstall.exe" /S "_?=$user_win" 2>"$work/uninstall.err" || status=$?
 ((status == 3)) || fail "the uninstaller exited with $status, not 3 (the game runs)"
-grep -q "Brikkon is running" "$work/uninstall.err" || fail "the uninstaller did not say why: $(cat "$work/uninstall.err")"
+grep -q "^Brikkon is running: close the game" "$work/uninstall.err" || fail "the uninstaller did not say why: $(cat "$work/uninstall.err")"
 unchanged "the uninstaller"
 
 note "the game closed (as its close box does), then the upgrade"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The installed Windows game under Wine on an X server, as a player meets it:
-# - the installer installs silently; the installed program opens a 536 x 348 window titled
-#   "Brikkon" with the blue well and a falling block, and its start-up sound reaches the
+# - the installer installs silently, for the player; the installed program opens a 536 x 348
+#   window titled "Brikkon" with the blue well and a falling block, and its start-up sound reaches the
 #   PulseAudio daemon (through Wine's PulseAudio driver) whole from its start;
 # - Left moves the block; F4 goes full screen (the screen's size) and back;
 # - the hidden letters typed and a game dropped to its end bring up the name prompt; the name typed and confirmed is in the
-#   registry as REG_SZ values (Count, Name1, Score1) under HKCU\Software\Velmoc\Brikkon;
+#   registry as REG_SZ values (Count, Name1, Score1) under HKCU\Software\Velmoc\Brikkon; the
+#   prompt belongs to the game's window as the desktop sees it (transient for it);
 # - closing the window ends the program with exit code 0;
 # - with the desktop at 192 dpi (200 %) the window opens at 1072 x 696, and without a sound
 #   server the game plays silent and still ends with exit code 0;
@@ -23,9 +24,10 @@ if [[ -z "$setup" ]]; then
 fi
 setup=$(readlink -f "$setup")
 
-# The game as lib.sh starts it: Wine running the installed program, in the prefix made below.
+# The game as lib.sh starts it: Wine running the installed program (BRIKKON_WINE_EXE, set once it
+# is installed), in the prefix made below.
 launcher=$(mktemp /tmp/brikkon-wine-launch.XXXXXX)
-printf '%s\n' '#!/bin/sh' 'exec wine "C:\\Program Files\\Brikkon\\brikkon.exe"' >"$launcher"
+printf '%s\n' '#!/bin/sh' 'exec wine "$BRIKKON_WINE_EXE"' >"$launcher"
 chmod +x "$launcher"
 source "$root/tests/e2e/lib.sh" "$launcher"
 source "$root/tests/e2e/pulse.sh"
@@ -49,7 +51,11 @@ note "installing $(basename "$setup") into a Wine prefix of its own"
 wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
 wine "$setup" /S >/dev/null 2>&1 || fail "the installer failed"
 wineserver -w
-[[ -f "$WINEPREFIX/drive_c/Program Files/Brikkon/brikkon.exe" ]] || fail "brikkon.exe was not installed"
+# Where an installation for the player goes: %LOCALAPPDATA%\Programs\Brikkon.
+programs="$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')\\Programs\\Brikkon"
+export BRIKKON_WINE_EXE="$programs\\brikkon.exe"
+installed=$(winepath -u "$BRIKKON_WINE_EXE" 2>/dev/null)
+[[ -f "$installed" ]] || fail "brikkon.exe was not installed in $programs"
 
 start_pulse
 reference_raw "$root/assets/sounds/2_Startup.wav" "$E2E_DIR/startup.raw"
@@ -108,6 +114,10 @@ while ((SECONDS < end)) && [[ -z "$prompt" ]]; do
   game_running || fail "the game ended while blocks were dropped"
 done
 [[ -n "$prompt" ]] || { screen_shot no-prompt >/dev/null; fail "no window titled '$PROMPT' within 60s"; }
+# Owned by the game's window, the prompt is transient for it: the window manager keeps it above
+# the game and gives it no taskbar entry of its own.
+owner=$(xprop -id "$prompt" WM_TRANSIENT_FOR | awk '{ print $NF }')
+[[ "$owner" == 0x* ]] && (("$owner" == "$wid")) || fail "the prompt is not transient for the game's window ($owner, not $wid)"
 activate "$prompt"
 xdotool type --delay 40 "Wine player"
 xdotool key Return
@@ -138,11 +148,11 @@ close_window "$wid"
 ((EXIT_CODE == 0)) || fail "the game at 192 dpi ended with code $EXIT_CODE"
 
 note "uninstalling"
-wine "C:\\Program Files\\Brikkon\\uninstall.exe" /S >/dev/null 2>&1 || true
+wine "$programs\\uninstall.exe" /S >/dev/null 2>&1 || true
 wineserver -w
 # The uninstaller runs on from a copy of itself, which may not be up yet when the first one ends.
 end=$((SECONDS + 20))
-while [[ -e "$WINEPREFIX/drive_c/Program Files/Brikkon/brikkon.exe" ]] && ((SECONDS < end)); do sleep 0.5; done
-[[ ! -e "$WINEPREFIX/drive_c/Program Files/Brikkon/brikkon.exe" ]] || fail "the uninstaller left the program"
+while [[ -e "$installed" ]] && ((SECONDS < end)); do sleep 0.5; done
+[[ ! -e "$installed" ]] || fail "the uninstaller left the program"
 [[ -n "$(reg_value HighScore Name1)" ]] || fail "the uninstaller did not keep the scores"
 note "ok"
