@@ -3,13 +3,14 @@
 // game before they replace or remove its files (data/windows/brikkon.nsi).
 #pragma once
 
+#include <memory>
+
 class TRunningMark {
  public:
   TRunningMark();
-  ~TRunningMark();
   TRunningMark(const TRunningMark&) = delete;
   TRunningMark& operator=(const TRunningMark&) = delete;
 
  private:
-  [[maybe_unused]] void* FHandle = nullptr;  // the system's object, where there is one
+  std::shared_ptr<void> FMark;  // the system's object, closed with it; none where there is none
 };

@@ -3,5 +3,3 @@
 #include "RunningMark.h"
 
 TRunningMark::TRunningMark() = default;
-
-TRunningMark::~TRunningMark() = default;

@@ -2,5 +2,3 @@
 #include "RunningMark.h"
 
 TRunningMark::TRunningMark() = default;
-
-TRunningMark::~TRunningMark() = default;

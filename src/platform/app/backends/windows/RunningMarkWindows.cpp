@@ -5,8 +5,7 @@
 
 #include "RunningMark.h"
 
-TRunningMark::TRunningMark() : FHandle(CreateMutexW(nullptr, FALSE, L"Local\\Brikkon running")) {}
-
-TRunningMark::~TRunningMark() {
-  if (FHandle != nullptr) CloseHandle(static_cast<HANDLE>(FHandle));
-}
+TRunningMark::TRunningMark()
+    : FMark(CreateMutexW(nullptr, FALSE, L"Local\\Brikkon running"), [](void* Handle) {
+        if (Handle != nullptr) CloseHandle(Handle);
+      }) {}
