@@ -165,7 +165,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/
 xvfb_pid=$!
 for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 SDL_AUDIODRIVER=dummy wine "$user_win\\brikkon.exe" >"$work/game.log" 2>&1 &
 game_pid=$!
 end=$((SECONDS + 60))

@@ -117,7 +117,9 @@ done
 # Owned by the game's window, the prompt is transient for it: the window manager keeps it above
 # the game and gives it no taskbar entry of its own.
 owner=$(xprop -id "$prompt" WM_TRANSIENT_FOR | awk '{ print $NF }')
-[[ "$owner" == 0x* ]] && (("$owner" == "$wid")) || fail "the prompt is not transient for the game's window ($owner, not $wid)"
+if [[ "$owner" != 0x* ]] || (("$owner" != "$wid")); then
+  fail "the prompt is not transient for the game's window ($owner, not $wid)"
+fi
 activate "$prompt"
 xdotool type --delay 40 "Wine player"
 xdotool key Return
