@@ -1,8 +1,9 @@
 // The program's dialogs on Windows, on the system's own video driver: the error box and the name
-// prompt belong to the game's window while they are open (GetWindow's owner is the game's window,
-// and nothing asks for a taskbar button: a window owned by another has none of its own), and are
-// free of it again once closed, so that the hidden window kept for the next dialog does not go
-// with the game's.
+// prompt belong to the game's window while they are open, in a window and at full screen
+// (GetWindow's owner is the game's window, nothing asks for a taskbar button, as a window owned by
+// another has none of its own, and the dialog is above the game's window), and are free of it
+// again once closed, so that the hidden window kept for the next dialog does not go with the
+// game's.
 #include "SystemWindowTest.h"
 
 #include <SDL.h>
@@ -24,6 +25,14 @@
 
 namespace {
 
+// Whether Upper is in front of Lower among the desktop's windows.
+bool IsAbove(HWND Upper, HWND Lower) {
+  for (HWND Window = GetWindow(Upper, GW_HWNDNEXT); Window != nullptr; Window = GetWindow(Window, GW_HWNDNEXT)) {
+    if (Window == Lower) return true;
+  }
+  return false;
+}
+
 class DialogOwner : public SystemWindowTest {
  protected:
   void SetUp() override {
@@ -43,7 +52,7 @@ class DialogOwner : public SystemWindowTest {
     SystemWindowTest::TearDown();
   }
 
-  // Runs Look on the open dialog's window on a tick of a timer inside the dialog's loop, then
+  // Runs Look on the open dialog's window on a tick of a timer inside the dialog's loop, and
   // closes the dialog with Esc.
   void WhileDialogIsOpen(std::function<void(HWND Dialog)> Look) {
     Inside = std::make_unique<TTimer>();
@@ -52,8 +61,9 @@ class DialogOwner : public SystemWindowTest {
       Clock.Advance(10);
       TDXForm* Dialog = App->ModalForm();
       if (Dialog == nullptr || ++Ticks != 3) return;
-      Look(HandleOf(*Dialog));
+      // Queued first, so that a failed check cannot leave the dialog open.
       synthetic::PushKeyDown(Dialog->Native()->WindowID, SDLK_ESCAPE);
+      Look(HandleOf(*Dialog));
     };
     Clock.Advance(10);
   }
@@ -68,16 +78,30 @@ class DialogOwner : public SystemWindowTest {
 TEST_F(DialogOwner, EachDialogBelongsToTheGameWindowWhileItIsOpen) {
   struct TCase {
     const char* Label;
+    bool FullScreen;
     std::function<void(TApplication&)> Open;
   };
+  const auto ErrorBox = [](TApplication& A) { A.ShowException(Exception("Disk full")); };
+  const auto Prompt = [](TApplication&) { InputBox("Brikkon", "Your name:", "Player"); };
   const TCase Cases[] = {
-      {"the error box", [](TApplication& A) { A.ShowException(Exception("Disk full")); }},
-      {"the name prompt", [](TApplication&) { InputBox("Brikkon", "Your name:", "Player"); }},
+      {"the error box over the window", false, ErrorBox},
+      {"the name prompt over the window", false, Prompt},
+      {"the error box at full screen", true, ErrorBox},
+      {"the name prompt at full screen", true, Prompt},
   };
   const HWND Game = HandleOf(*Main);
   ASSERT_NE(Game, nullptr) << SDL_GetError();
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Label);
+    // As the game's full screen is: the window made the size of the desktop.
+    ASSERT_EQ(SDL_SetWindowFullscreen(Main->Native()->Window, Case.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0), 0)
+        << SDL_GetError();
+    App->ProcessMessages();
+    if (Case.FullScreen) {
+      RECT Covered{};
+      ASSERT_TRUE(GetWindowRect(Game, &Covered));
+      ASSERT_EQ(Covered.right - Covered.left, GetSystemMetrics(SM_CXSCREEN)) << "the game's window is not full screen";
+    }
     Ticks = 0;
     HWND Dialog = nullptr;
     WhileDialogIsOpen([&](HWND Open) {
@@ -87,8 +111,11 @@ TEST_F(DialogOwner, EachDialogBelongsToTheGameWindowWhileItIsOpen) {
       EXPECT_EQ(GetWindow(Open, GW_OWNER), Game);
       EXPECT_EQ(GetWindowLongPtrW(Open, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0) << "a taskbar button of its own";
       EXPECT_EQ(GetWindowLongPtrW(Open, GWL_STYLE) & WS_CHILD, 0) << "a top-level window, not the game's child";
+      EXPECT_TRUE(IsAbove(Open, Game)) << "behind the game's window";
     });
     Case.Open(*App);
+    // The timer, whose every tick moves the clock on, would keep the next loop busy for ever.
+    Inside.reset();
     ASSERT_GE(Ticks, 3) << "the dialog did not open";
     ASSERT_TRUE(IsWindow(Dialog));
     EXPECT_FALSE(IsWindowVisible(Dialog));
