@@ -21,11 +21,6 @@ namespace detail {
 
 namespace {
 
-// 16-bit stereo with a buffer of 1024 frames (about 21 ms at 48 kHz), as on the desktop.
-constexpr int DeviceFrequency = 48000;
-constexpr int DeviceChannels = 2;
-constexpr Uint16 DeviceBufferFrames = 1024;
-
 class TMainThreadSoundDevice final : public TSoundDevice {
  public:
   TMainThreadSoundDevice(TSoundVoices& Voices, TSoundDeviceOwner& Owner) : FVoices(Voices), FOwner(Owner) {}
@@ -69,13 +64,7 @@ void TMainThreadSoundDevice::Open() {
     FOwner.DeviceGone();
     return;
   }
-  SDL_AudioSpec Want{};
-  Want.freq = DeviceFrequency;
-  Want.format = AUDIO_S16SYS;
-  Want.channels = DeviceChannels;
-  Want.samples = DeviceBufferFrames;
-  Want.callback = Mix;
-  Want.userdata = this;
+  const SDL_AudioSpec Want = WantedDeviceSpec(Mix, this);
   SDL_AudioSpec Spec{};
   FDevice =
       SDL_OpenAudioDevice(nullptr, 0, &Want, &Spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
