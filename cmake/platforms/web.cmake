@@ -30,6 +30,14 @@ find_file(BRIKKON_SHIPPED_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/de
 add_compile_options(-fexceptions)
 
 function(brikkon_platform_libraries)
+  # A build folder pointed at another prefix (the libraries rebuilt under a new key) finds them anew.
+  if(NOT "${BRIKKON_WEB_DEPS}" STREQUAL "${BRIKKON_WEB_DEPS_FOUND}")
+    foreach(found SDL2_DIR SDL2_ttf_DIR FREETYPE_INCLUDE_DIR_ft2build FREETYPE_INCLUDE_DIR_freetype2
+                  FREETYPE_LIBRARY_RELEASE FREETYPE_LIBRARY_DEBUG)
+      unset(${found} CACHE)
+    endforeach()
+    set(BRIKKON_WEB_DEPS_FOUND "${BRIKKON_WEB_DEPS}" CACHE INTERNAL "The prefix the libraries were found in")
+  endif()
   # Emscripten's toolchain searches only its own system root; the libraries are in theirs.
   list(PREPEND CMAKE_FIND_ROOT_PATH "${BRIKKON_WEB_DEPS}")
   list(APPEND CMAKE_PREFIX_PATH "${BRIKKON_WEB_DEPS}")

@@ -7,8 +7,8 @@
 #
 # The prefix lives in a cache outside the clone, ${BRIKKON_CACHE:-/var/cache/brikkon}/web-deps/,
 # beside the Windows libraries and kept the same way (scripts/lib/deps-cache.sh): under a key made
-# of the source versions, the Emscripten package's version and this script's and the shared cache
-# script's contents, built under a lock, fetched with an apt of its own.
+# of the source versions, the Emscripten package's version and this script's, the shared cache
+# script's and SDL's patch's contents, built under a lock, fetched with an apt of its own.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,9 +28,9 @@ if ! command -v emcc >/dev/null; then
   [[ $(id -u) -eq 0 ]] || sudo_=(sudo)
   "${sudo_[@]}" apt-get install -y -q --no-install-recommends emscripten >&2
 fi
-for tool in emcc cmake ninja apt-get dpkg-source flock sha256sum; do
+for tool in emcc cmake ninja apt-get dpkg-source patch flock sha256sum; do
   command -v "$tool" >/dev/null || {
-    say "$tool is missing (scripts/setup.sh --web installs it)"
+    say "$tool is missing (apt-get install cmake ninja-build dpkg-dev patch)"
     exit 1
   }
 done
@@ -44,11 +44,17 @@ compilers() {
   emcc --version 2>&1 | head -n 1
   cmake --version | head -n 1
 }
-hash=$({ cat "$0" "$root/scripts/lib/deps-cache.sh"; compilers; } | sha256sum | cut -c1-12)
+patch_file="$here/sdl2-emscripten-windows.patch"
+hash=$({ cat "$0" "$root/scripts/lib/deps-cache.sh" "$patch_file"; compilers; } | sha256sum | cut -c1-12)
 key="sdl2-${sdl2_version}_ttf-${sdl2_ttf_version}_ft-${freetype_version}_${hash}"
 deps_cache_open "${BRIKKON_CACHE:-/var/cache/brikkon}/web-deps" "$key"
 
 deps_fetch_sources "libsdl2=$sdl2_version" "libsdl2-ttf=$sdl2_ttf_version" "freetype=$freetype_version"
+# SDL's Emscripten driver draws every window on the page's one canvas: the game's name prompt and
+# error boxes (windows of their own) would take over the game's canvas, its keys and its page
+# events, and leave it without them when they close. The patch gives each window after the first a
+# canvas of its own over the page, with its own keys and focus.
+run patch -d "$(src_of libsdl2)" -p1 -i "$patch_file"
 
 # The options every library is configured with (deps_build adds its own). Emscripten's toolchain
 # searches only its own system root: the libraries built before are found through the roots.

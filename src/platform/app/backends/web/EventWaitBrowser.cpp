@@ -4,8 +4,9 @@
 // or visibility changed, a controller connected) or the time is up. SDL's own wait would look at
 // its queue every millisecond instead, keeping the page busy while the game sleeps.
 //
-// Before it sleeps, the loop catches up with what the page changed under the game: the canvas's
-// size in the screen's pixels and a full screen the browser ended by itself.
+// Before it sleeps, the loop catches up with what the page changed under the game (the canvas's
+// size in the screen's pixels, a full screen the browser ended by itself), and the page with the
+// windows the game showed or hid.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -74,7 +75,31 @@ EM_JS(int, BrikkonBrowserLeftFullScreen, (), {
   state.left = false;
   return left ? 1 : 0;
 });
+
+// Shows or hides the canvas of a window after the first (the name prompt, an error box): SDL's
+// Emscripten driver gives each such window a canvas of its own over the page, but hides none. The
+// keyboard goes with it: to the canvas shown, or back to the game's when it is hidden.
+EM_JS(void, BrikkonShowWindowCanvas, (unsigned Id, int Shown), {
+  const canvas = document.getElementById("SDL-window-" + Id);
+  if (!canvas) return;
+  const display = Shown ? "" : "none";
+  if (canvas.style.display === display) return;
+  canvas.style.display = display;
+  (Shown ? canvas : Module["canvas"]).focus();
+});
 // clang-format on
+
+// The page shows the windows the program shows: SDL hides none of the canvases its windows after
+// the first are drawn on. Window ids are given in order and never again, so the windows there
+// are, are among the ids up to the highest one made.
+void ShowShownWindows() {
+  static Uint32 Highest = 0;
+  while (SDL_GetWindowFromID(Highest + 1) != nullptr) ++Highest;
+  for (Uint32 Id = 1; Id <= Highest; ++Id) {
+    SDL_Window* Window = SDL_GetWindowFromID(Id);
+    if (Window != nullptr) BrikkonShowWindowCanvas(Id, (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) != 0 ? 1 : 0);
+  }
+}
 
 // The game leaves full screen by its FULL SCREEN action (F4), which also unchecks the action and
 // the stored option. When the browser ends full screen by itself (its own Esc), the game is told
@@ -116,6 +141,7 @@ void FitWindowToScreenPixels() {
 void detail::WaitForEvent(int TimeoutMs) {
   FollowBrowserFullScreen();
   FitWindowToScreenPixels();
+  ShowShownWindows();
   SDL_PumpEvents();
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
   BrikkonAwaitInput(TimeoutMs);
