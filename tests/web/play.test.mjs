@@ -8,9 +8,9 @@ import { gameScenario, step } from './lib/scenario.mjs';
 import { note, waitFor, VIEWPORT } from './lib/session.mjs';
 import {
   BLACK,
+  buttonShown,
   cellRows,
   colourShare,
-  crop,
   gridCells,
   isMoveOf,
   isTurnOf,
@@ -50,17 +50,12 @@ test('the first frame: the five buttons, the well with the first block, the scor
       assert.ok(x >= 3 && x <= 6 && y <= lowest, `the first block is not where it spawns: ${cells}`);
     }
 
-    // The buttons fill rows 1, 3, 5, 7 and 9 of the menu column (squares 1 to 5), black between
-    // them; each is a picture of its own.
-    const buttons = [1, 3, 5, 7, 9].map((row) => {
-      assert.ok(colourShare(img, b.C, row * b.C, 5 * b.C, b.C, BLACK) < 0.9, `no button drawn in menu row ${row}`);
-      return crop(img, b.C, row * b.C, 5 * b.C, b.C);
-    });
+    // The buttons, in rows 1, 3, 5, 7 and 9 of the menu column (squares 1 to 5), black between
+    // them: NEW GAME, FULL SCREEN off, HIGH SCORES off, SOUND on, and the fifth.
+    const shown = [0, 1, 2, 3, 4].map((i) => buttonShown(img, b, i));
+    assert.deepEqual(shown, ['NewGame', 'FullScreenOff', 'HighScoresOff', 'SoundOn', 'Exit'], 'the menu');
     for (const row of [2, 4, 6, 8]) {
       assert.equal(colourShare(img, b.C, row * b.C, 5 * b.C, b.C, BLACK), 1, `menu row ${row} is not black`);
-    }
-    for (let i = 0; i < 5; i++) {
-      for (let j = i + 1; j < 5; j++) assert.ok(!buttons[i].equals(buttons[j]), `buttons ${i + 1} and ${j + 1} look the same`);
     }
 
     // The score 0: a digit in the score box's last column, nothing in the one before.

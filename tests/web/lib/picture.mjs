@@ -1,5 +1,8 @@
 // Reading what the page shows, as the desktop end-to-end tests read their screenshots: the
-// well's squares, the score's digits, the GAME OVER banner and the program's dialogs.
+// well's squares, the score's digits, the GAME OVER banner, the menu's buttons and the program's
+// dialogs.
+import { readFileSync } from 'node:fs';
+
 export const BLUE = [0, 0, 255]; // an empty square of the well
 export const BANNER = [255, 64, 255]; // the GAME OVER banner's face
 export const BLACK = [0, 0, 0];
@@ -52,8 +55,10 @@ export function findBoard(img) {
     }
   }
   if (x1 < 0) return null;
-  const C = Math.round((x1 - x0 + 1) / 10);
-  if (C < 4 || Math.abs(y1 - y0 + 1 - 20 * C) > 1) return null;
+  // A picture stretched by a fraction may make the board's edges a pixel or two off its squares.
+  const w = x1 - x0 + 1;
+  const C = Math.round(w / 10);
+  if (C < 4 || Math.abs(y1 - y0 + 1 - 2 * w) > Math.max(2, w / 50)) return null;
   return { C, BL: x0, BT: y0 };
 }
 
@@ -184,4 +189,68 @@ export function dialogKind(img, rect) {
     }
   }
   return 'box';
+}
+
+// A 24-bit uncompressed BMP picture, as the game ships its pictures.
+export function readBmp(buffer) {
+  const offset = buffer.readUInt32LE(10);
+  const width = buffer.readInt32LE(18);
+  const rawHeight = buffer.readInt32LE(22);
+  const height = Math.abs(rawHeight);
+  if (buffer.readUInt16LE(28) !== 24 || buffer.readUInt32LE(30) !== 0) throw new Error('only 24-bit uncompressed BMP pictures are read here');
+  const stride = Math.ceil((width * 3) / 4) * 4;
+  const data = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    const row = offset + (rawHeight > 0 ? height - 1 - y : y) * stride;
+    for (let x = 0; x < width; x++) {
+      const i = (y * width + x) * 4;
+      data[i] = buffer[row + x * 3 + 2];
+      data[i + 1] = buffer[row + x * 3 + 1];
+      data[i + 2] = buffer[row + x * 3];
+      data[i + 3] = 255;
+    }
+  }
+  return { width, height, data };
+}
+
+// The mean difference (0 to 255) between the rectangle of img and the picture stretched over it
+// (nearest pixel): small where the game drew that picture there, whatever its way of stretching.
+export function differenceFrom(img, x, y, w, h, picture) {
+  let sum = 0;
+  for (let yy = 0; yy < h; yy++) {
+    const py = Math.min(picture.height - 1, Math.floor(((yy + 0.5) * picture.height) / h));
+    for (let xx = 0; xx < w; xx++) {
+      const px = Math.min(picture.width - 1, Math.floor(((xx + 0.5) * picture.width) / w));
+      const i = ((y + yy) * img.width + x + xx) * 4;
+      const j = (py * picture.width + px) * 4;
+      sum += Math.abs(img.data[i] - picture.data[j]) + Math.abs(img.data[i + 1] - picture.data[j + 1]) + Math.abs(img.data[i + 2] - picture.data[j + 2]);
+    }
+  }
+  return sum / (3 * w * h);
+}
+
+// The menu's button pictures the game ships, by name.
+const PICTURES = new URL('../../../assets/pictures/', import.meta.url);
+export const BUTTON_PICTURES = Object.fromEntries(
+  [
+    ['NewGame', '19_imgNewGame.bmp'],
+    ['FullScreenOff', '20_imgFullScreenOff.bmp'],
+    ['Exit', '21_imgExit.bmp'],
+    ['FullScreenOn', '22_imgFullScreenOn.bmp'],
+    ['HighScoresOff', '23_imgHighScoresOff.bmp'],
+    ['HighScoresOn', '24_imgHighScoresOn.bmp'],
+    ['SoundOff', '25_imgSoundOff.bmp'],
+    ['SoundOn', '26_imgSoundOn.bmp'],
+  ].map(([name, file]) => [name, readBmp(readFileSync(new URL(file, PICTURES)))]),
+);
+
+// Which of the button pictures the menu button (0 to 4, top to bottom) shows: the nearest.
+export function buttonShown(img, b, index) {
+  const [x, y, w, h] = [b.C, (2 * index + 1) * b.C, 5 * b.C, b.C];
+  let best = null;
+  for (const [name, picture] of Object.entries(BUTTON_PICTURES)) {
+    const d = differenceFrom(img, x, y, w, h, picture);
+    if (!best || d < best.d) best = { name, d };
+  }
+  return best.name;
 }
