@@ -12,7 +12,8 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { DIST, launch, newGamePage, removeProfile, serve, sleep, tempProfile } from './lib/session.mjs';
+import { DIST, launch, newGamePage, removeProfile, serve, sleep, tempProfile, waitFor } from './lib/session.mjs';
+import { buttonShown } from './lib/picture.mjs';
 
 const SECONDS = Number(process.env.BENCH_SECONDS || 20);
 const ROUNDS = Number(process.env.BENCH_ROUNDS || 3);
@@ -91,7 +92,7 @@ async function firstLoad(server) {
     game.page.on('request', (r) => fetched.push(new URL(r.url())));
     const t0 = Date.now();
     await game.open(server.url);
-    const loadedToFrame = game.firstFrameAt - t0;
+    const loadedToFrame = { total: game.firstFrameAt - t0, load: game.loadedAt - t0, frame: game.firstFrameAt - game.loadedAt };
     const files = [...new Set(fetched.filter((u) => u.origin === new URL(server.url).origin).map((u) => u.pathname))];
     const sizes = files.map((path) => {
       const body = readFileSync(join(DIST, path.endsWith('/') ? `${path}index.html` : decodeURIComponent(path)));
@@ -112,6 +113,7 @@ async function idleRound(server) {
     const game = await newGamePage(context);
     await game.open(server.url);
     await game.clickButton(3); // SOUND: off
+    await waitFor(async () => buttonShown(await game.shot('sound-off'), game.board, 3) === 'SoundOff', 5, 'SOUND did not go off');
     await sleep(2000);
     const gameCpu = await cpuOver(browser, SECONDS);
     await game.page.goto('about:blank');
@@ -149,7 +151,8 @@ try {
   console.log('first transfer:');
   for (const f of load.sizes) console.log(`  ${f.path.padEnd(40)} ${String(f.raw).padStart(10)} bytes, gzipped ${String(f.gzip).padStart(9)}`);
   console.log();
-  row('first load to the first frame, ms (local server, cover clicked)', load.ms);
+  row('first load to the first frame, ms (local server, cover clicked)', load.ms.total);
+  row(`  the page loaded / the click to the first frame, ms`, `${load.ms.load} / ${load.ms.frame}`);
   row('first transfer, gzipped, MB (raw ' + (raw / 1e6).toFixed(2) + ' MB)', (gzip / 1e6).toFixed(3), '<= 1.5', verdict(gzip <= 1.5e6));
   row(`idle play, sound off: renderer CPU, % of a core (median of ${ROUNDS})`, game.toFixed(2), '<= 1.0', verdict(game <= 1.0));
   row('  a blank page: renderer CPU, % of a core (median)', blank.toFixed(2));

@@ -47,7 +47,18 @@ test('the hidden letters add 10 points; a game dropped to its end stores the nam
     await game.page.keyboard.type(NAME, { delay: 40 });
     await game.page.keyboard.press('Enter');
     await game.waitDialogGone(10, 'name prompt');
-    const dump = await storageDump(game.page);
+    // Stored at once: in the page's storage within moments, with nothing else done.
+    const dump = await waitFor(
+      async () => {
+        const d = await storageDump(game.page);
+        return storeValue(d, 'HighScore', 'Count') !== undefined ? d : null;
+      },
+      5,
+      'no high-score table in the page\'s storage',
+    ).catch(async (e) => {
+      e.message += `\n${JSON.stringify(await storageDump(game.page))}`;
+      throw e;
+    });
     note(`stored: ${storeText(dump) || JSON.stringify(dump)}`);
     assert.equal(storeValue(dump, 'HighScore', 'Count'), '1');
     assert.equal(storeValue(dump, 'HighScore', 'Name1'), NAME);

@@ -129,6 +129,7 @@ export class GamePage {
   async open(url, { seconds = 60 } = {}) {
     this.openedAt = Date.now();
     await this.page.goto(url, { waitUntil: 'load' });
+    this.loadedAt = Date.now();
     await this.startGesture();
     this.firstFrame = await waitFor(
       async () => {
