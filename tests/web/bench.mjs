@@ -92,7 +92,7 @@ async function firstLoad(server) {
     game.page.on('request', (r) => fetched.push(new URL(r.url())));
     const t0 = Date.now();
     await game.open(server.url);
-    const loadedToFrame = { total: game.firstFrameAt - t0, load: game.loadedAt - t0, frame: game.firstFrameAt - game.loadedAt };
+    const loadedToFrame = { total: game.firstFrameAt - t0, asked: game.askedAt - t0, frame: game.firstFrameAt - game.askedAt };
     const files = [...new Set(fetched.filter((u) => u.origin === new URL(server.url).origin).map((u) => u.pathname))];
     const sizes = files.map((path) => {
       const body = readFileSync(join(DIST, path.endsWith('/') ? `${path}index.html` : decodeURIComponent(path)));
@@ -152,7 +152,7 @@ try {
   for (const f of load.sizes) console.log(`  ${f.path.padEnd(40)} ${String(f.raw).padStart(10)} bytes, gzipped ${String(f.gzip).padStart(9)}`);
   console.log();
   row('first load to the first frame, ms (local server, cover clicked)', load.ms.total);
-  row(`  the page loaded / the click to the first frame, ms`, `${load.ms.load} / ${load.ms.frame}`);
+  row(`  the cover asking for the click / the click to the frame, ms`, `${load.ms.asked} / ${load.ms.frame}`);
   row('first transfer, gzipped, MB (raw ' + (raw / 1e6).toFixed(2) + ' MB)', (gzip / 1e6).toFixed(3), '<= 1.5', verdict(gzip <= 1.5e6));
   row(`idle play, sound off: renderer CPU, % of a core (median of ${ROUNDS})`, game.toFixed(2), '<= 1.0', verdict(game <= 1.0));
   row('  a blank page: renderer CPU, % of a core (median)', blank.toFixed(2));

@@ -38,12 +38,12 @@ test('the first frame: the five buttons, the well with the first block, the scor
     const { game } = s;
     const img = game.firstFrame;
     const b = game.board;
-    note(`first frame ${game.firstFrameAt - game.openedAt} ms after the page was opened; square ${b.C} at ${b.BL},${b.BT}`);
+    note(`the cover asked for the click ${game.askedAt - game.openedAt} ms after the page was opened, the first frame came ${game.firstFrameAt - game.clickedAt} ms after the click; square ${b.C} at ${b.BL},${b.BT}`);
     assert.deepEqual(b, layout(VIEWPORT.width, VIEWPORT.height), "the well is not where the game's layout puts it");
 
     const cells = gridCells(img, b);
     // The block spawns in rows 0 and 1, columns 3 to 6, and falls a row every 500 ms.
-    const lowest = 2 + Math.floor((game.firstFrameAt - game.openedAt) / 500);
+    const lowest = 2 + Math.floor((game.firstFrameAt - game.clickedAt) / 500);
     assert.equal(cells.split(' ').length, 4, `the well shows more than one block: ${cells}`);
     for (const cell of cells.split(' ')) {
       const [x, y] = cell.split(',').map(Number);

@@ -145,9 +145,13 @@ export class GamePage {
     return this.firstFrame;
   }
 
-  // The player's first click, on the middle of the page (the cover covers it all).
+  // The player's first click, once the page's cover asks for it, on the middle of the page (the
+  // cover covers it all).
   async startGesture() {
+    await this.page.getByText(/click or press a key to play/i).waitFor({ state: 'visible', timeout: 60000 });
+    this.askedAt = Date.now();
     const vp = this.page.viewportSize();
+    this.clickedAt = Date.now();
     await this.page.mouse.click(Math.floor(vp.width / 2), Math.floor(vp.height / 2));
   }
 
