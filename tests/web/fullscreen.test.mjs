@@ -11,41 +11,57 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gameScenario, step } from './lib/scenario.mjs';
-import { note, storageDump, storeValue, waitFor, VIEWPORT } from './lib/session.mjs';
+import { note, SCREEN, storageDump, storeValue, waitFor, VIEWPORT } from './lib/session.mjs';
 import { boardBlue, buttonShown, findBoard, layout } from './lib/picture.mjs';
 
-const SCREEN = { width: 1024, height: 768 };
 const s = gameScenario();
 
 const isFullScreen = (page) => page.evaluate(() => document.fullscreenElement !== null);
 
-// The page at that size shows the well where the game's layout for that size puts it (give or
-// take the rounding of a smaller page stretched to the screen, as full screen on the desktop may
-// show it); returns the picture.
-async function shownAt(game, size, name) {
-  const want = layout(size.width, size.height);
-  const near = (a, b) => Math.abs(a - b) <= Math.max(1, want.C / 8);
+// Where the game may draw on a page of that size, as full screen shows it on the desktop: in the
+// layout for the size itself (a screen with that one mode), or in the layout for 640 x 480 scaled
+// up to fill it, centred (a screen that offers 640 x 480). In a window only the first. Each place:
+// C, the square; BL and BT, the well's corner; ox and oy, where the drawing starts.
+function places(size, full) {
+  const all = [{ ...layout(size.width, size.height), ox: 0, oy: 0 }];
+  if (full) {
+    const small = layout(640, 480);
+    const scale = Math.min(size.width / 640, size.height / 480);
+    const [ox, oy] = [(size.width - 640 * scale) / 2, (size.height - 480 * scale) / 2];
+    all.push({ C: small.C * scale, BL: ox + small.BL * scale, BT: oy + small.BT * scale, ox, oy });
+  }
+  return all;
+}
+
+// The page at that size shows the well at one of those places (give or take the rounding of a
+// stretched picture); returns the place.
+async function shownAt(game, size, full, name) {
+  const want = places(size, full);
+  let seen = null;
   return waitFor(
     async () => {
       const img = await game.shot(name);
       const b = findBoard(img);
-      return b && near(b.C, want.C) && near(b.BL, want.BL) && near(b.BT, want.BT) && boardBlue(img, b) >= 0.5 ? img : null;
+      seen = b;
+      const near = (p) => ['C', 'BL', 'BT'].every((k) => Math.abs(b[k] - p[k]) <= Math.max(1.5, p.C / 8));
+      return (b && boardBlue(img, b) >= 0.5 && want.find(near)) || null;
     },
     10,
-    `the well is not drawn where the layout for ${size.width}x${size.height} puts it`,
+    `the well is not where full screen on the desktop puts it on ${size.width}x${size.height}` +
+      ` (${JSON.stringify(want)}; found ${JSON.stringify(seen)})`,
   );
 }
 
 // The browser's part: the page fills the screen while it is full screen, the window otherwise.
-// Then the game shows its well in the layout for that size, and its FULL SCREEN button the state.
+// Then the game shows its well where full screen or the window puts it, and its FULL SCREEN
+// button the state.
 async function browserFollows(game, full) {
   await waitFor(async () => (await isFullScreen(game.page)) === full, 5, `the page is ${full ? 'not ' : ''}full screen`);
   const size = full ? SCREEN : VIEWPORT;
   await game.page.setViewportSize(size);
-  await shownAt(game, size, full ? 'full-screen' : 'windowed');
-  const b = layout(size.width, size.height);
+  const place = await shownAt(game, size, full, full ? 'full-screen' : 'windowed');
   const want = full ? 'FullScreenOn' : 'FullScreenOff';
-  await waitFor(async () => buttonShown(await game.shot('button'), b, 1) === want, 5, `the FULL SCREEN button does not show ${want}`);
+  await waitFor(async () => buttonShown(await game.shot('button'), place, 1) === want, 5, `the FULL SCREEN button does not show ${want}`);
 }
 
 test('F4 there and back; the browser leaving full screen; the option stored', () =>

@@ -244,9 +244,12 @@ export const BUTTON_PICTURES = Object.fromEntries(
   ].map(([name, file]) => [name, readBmp(readFileSync(new URL(file, PICTURES)))]),
 );
 
-// Which of the button pictures the menu button (0 to 4, top to bottom) shows: the nearest.
+// Which of the button pictures the menu button (0 to 4, top to bottom) shows: the nearest. The
+// page's drawing has squares of b.C pixels and starts at (b.ox, b.oy) (0, 0 unless given: a
+// smaller page shown stretched and centred starts further in).
 export function buttonShown(img, b, index) {
-  const [x, y, w, h] = [b.C, (2 * index + 1) * b.C, 5 * b.C, b.C];
+  const [ox, oy] = [b.ox ?? 0, b.oy ?? 0];
+  const [x, y, w, h] = [ox + b.C, oy + (2 * index + 1) * b.C, 5 * b.C, b.C].map(Math.round);
   let best = null;
   for (const [name, picture] of Object.entries(BUTTON_PICTURES)) {
     const d = differenceFrom(img, x, y, w, h, picture);

@@ -14,8 +14,10 @@ import { boardBlue, dialogKind, dialogRect, findBoard } from './picture.mjs';
 export const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const DIST = resolve(process.env.BRIKKON_WEB_DIST || join(REPO, 'dist/web'));
 export const CHROMIUM = process.env.BRIKKON_CHROMIUM || '/usr/bin/chromium';
-// The game window's size on the desktop: the page's viewport, so that the layout is the same.
+// The game window's size on the desktop: the page's viewport, so that the layout is the same;
+// on a screen of the desktop tests' size.
 export const VIEWPORT = { width: 536, height: 348 };
+export const SCREEN = { width: 1024, height: 768 };
 
 const started = Date.now();
 export function note(text) {
@@ -88,6 +90,7 @@ export async function launch(profileDir, { initScripts = [], viewport = VIEWPORT
     executablePath: CHROMIUM,
     headless: true,
     viewport,
+    screen: SCREEN,
     args: [...BROWSER_ARGS, ...args],
   });
   for (const script of initScripts) await context.addInitScript(script);
