@@ -19,12 +19,14 @@ test('the start-up sound is heard whole from its start', () =>
     const heard = await recording(game.page);
     const ref = wavAt(STARTUP, heard.rate);
     const at = onset(heard.samples);
-    note(`recorded ${(heard.samples.length / heard.rate).toFixed(2)} s at ${heard.rate} Hz, ${heard.gaps} gaps; sound from ${at >= 0 ? ((at / heard.rate) * 1000).toFixed(0) : '-'} ms`);
+    const ms = Math.round(heard.rate / 1000);
+    note(`recorded ${(heard.samples.length / heard.rate).toFixed(2)} s at ${heard.rate} Hz; sound from ${at >= 0 ? Math.round(at / ms) : '-'} ms`);
     assert.ok(at >= 0, 'nothing was heard');
-    assert.equal(heard.gaps, 0, 'the recording has gaps: the page did not keep up');
+    const during = heard.gaps.filter((g) => g.at >= at && g.at < at + ref.length);
+    for (const g of heard.gaps) note(`the output skipped ${Math.round(g.samples / ms)} ms at ${Math.round(g.at / ms)} ms`);
+    assert.equal(during.length, 0, 'the output skipped time while the start-up sound played');
     assert.ok(heard.samples.length - at >= ref.length - onset(ref), 'the recording ends before the sound does');
 
-    const ms = Math.round(heard.rate / 1000);
     const start = match(heard.samples, at, ref, 30 * ms, 3 * ms);
     note(`first 30 ms: correlation ${start.correlation.toFixed(3)}, loudness ratio ${start.ratio.toFixed(2)}`);
     assert.ok(start.correlation >= 0.9 && start.ratio >= 0.6 && start.ratio <= 1.6, "what was heard first is not the start-up sound's start");

@@ -2,55 +2,67 @@
 // the desktop tests compare what a sound server heard.
 import { readFileSync } from 'node:fs';
 
-// Runs in the page before its own scripts: everything connected to an audio context's output
-// is also fed to a recorder of that context, which keeps every block it is given, in order,
-// with the context's time of the block. window.__heard.blocks: [{ time, samples }] (mono).
+// Runs in the page before its own scripts: whatever is connected to an audio context's output
+// reaches it through a gathering node that also feeds a recorder running on the audio thread (an
+// AudioWorklet: it sees every render quantum the output gets, however busy the page's own thread
+// is). The recorder's module loads before the gathering node is connected to the output, so that
+// nothing is played unrecorded: the page's sound merely starts those few milliseconds later.
+// window.__heard.blocks: [{ time, samples: Float32Array }] (mono), one per render quantum.
 export function tapAudioOutput() {
-  const heard = (window.__heard = { rate: 0, blocks: [], connectedAt: null });
-  const recorders = new WeakMap();
-  const connect = AudioNode.prototype.connect;
-  AudioNode.prototype.connect = function (destination, ...rest) {
-    const result = connect.call(this, destination, ...rest);
-    if (destination instanceof AudioDestinationNode) {
-      const context = destination.context;
-      let recorder = recorders.get(context);
-      if (!recorder) {
-        recorder = context.createScriptProcessor(4096, 2, 1);
-        recorder.onaudioprocess = (e) => {
-          const input = e.inputBuffer;
-          const mono = new Float32Array(input.length);
-          for (let c = 0; c < input.numberOfChannels; c++) {
-            const data = input.getChannelData(c);
-            for (let i = 0; i < mono.length; i++) mono[i] += data[i] / input.numberOfChannels;
-          }
-          heard.blocks.push({ time: e.playbackTime, samples: Array.from(mono, (v) => Math.round(v * 32767)) });
-        };
-        // Its own output stays silent; it is connected only so that the context runs it.
-        connect.call(recorder, context.destination);
-        recorders.set(context, recorder);
-        heard.rate = context.sampleRate;
-        heard.connectedAt = context.currentTime;
-      }
-      connect.call(this, recorder);
+  const heard = (window.__heard = { rate: 0, blocks: [] });
+  const recorder = `registerProcessor('brikkon-heard', class extends AudioWorkletProcessor {
+    process(inputs) {
+      const channels = inputs[0];
+      const mono = new Float32Array(channels.length ? channels[0].length : 128);
+      for (const c of channels) for (let i = 0; i < mono.length; i++) mono[i] += c[i] / channels.length;
+      this.port.postMessage({ time: currentTime, samples: mono }, [mono.buffer]);
+      return true;
     }
-    return result;
+  });`;
+  const url = URL.createObjectURL(new Blob([recorder], { type: 'application/javascript' }));
+  const connect = AudioNode.prototype.connect;
+  const gathering = new WeakMap();
+  function gatherFor(context) {
+    let node = gathering.get(context);
+    if (!node) {
+      node = context.createGain();
+      gathering.set(context, node);
+      heard.rate = context.sampleRate;
+      context.audioWorklet.addModule(url).then(() => {
+        const rec = new AudioWorkletNode(context, 'brikkon-heard', { outputChannelCount: [1] });
+        rec.port.onmessage = (e) => heard.blocks.push(e.data);
+        connect.call(node, rec);
+        connect.call(rec, context.destination); // silent: it only has to be run
+        connect.call(node, context.destination);
+      });
+    }
+    return node;
+  }
+  AudioNode.prototype.connect = function (destination, output = 0, ...rest) {
+    if (destination instanceof AudioDestinationNode) {
+      connect.call(this, gatherFor(destination.context), output);
+      return destination;
+    }
+    return connect.call(this, destination, output, ...rest);
   };
 }
 
-// The page's recording: { rate, samples: Int16Array, gaps } with the blocks laid end to end.
-// Chromium's block times wander by a few render quanta either way; a block that comes more than
-// half a block late counts as a gap (the page fell behind and the output went without).
+// The page's recording: { rate, samples: Int16Array, gaps }, the render quanta laid end to end;
+// gaps: [{ at, samples }] where the output's time skipped (the browser's audio thread fell
+// behind and the output went without).
 export async function recording(page) {
-  const { rate, blocks } = await page.evaluate(() => ({ rate: window.__heard.rate, blocks: window.__heard.blocks }));
-  const samples = new Int16Array(blocks.reduce((n, b) => n + b.samples.length, 0));
-  let gaps = 0;
-  let at = 0;
-  blocks.forEach((b, i) => {
-    if (i > 0 && (b.time - blocks[i - 1].time) * rate > 1.5 * blocks[i - 1].samples.length) gaps++;
-    samples.set(b.samples, at);
-    at += b.samples.length;
+  const { rate, samples, gaps } = await page.evaluate(() => {
+    const { rate, blocks } = window.__heard;
+    const out = [];
+    const gaps = [];
+    blocks.forEach((b, i) => {
+      const skipped = i > 0 ? Math.round((b.time - blocks[i - 1].time) * rate) - blocks[i - 1].samples.length : 0;
+      if (skipped > blocks[i - 1]?.samples.length / 2) gaps.push({ at: out.length, samples: skipped });
+      for (const v of b.samples) out.push(Math.max(-32768, Math.min(32767, Math.round(v * 32767))));
+    });
+    return { rate, samples: out, gaps };
   });
-  return { rate, samples, gaps };
+  return { rate, samples: Int16Array.from(samples), gaps };
 }
 
 // A PCM WAV file (8-bit unsigned or 16-bit signed) as 16-bit mono samples, linearly resampled
