@@ -5,7 +5,9 @@
 # for; everything after it reads the profile.
 #
 # A profile sets:
-#   BRIKKON_BACKEND_<subsystem>   the folder src/platform/<subsystem>/backends/<folder>/ the build takes
+#   BRIKKON_BACKEND_<subsystem>   the folder src/platform/<subsystem>/backends/<folder>/ the build takes;
+#                                 after it, folders whose files it takes for the interfaces the
+#                                 folders before them do not implement (e.g. "linux null")
 #   BRIKKON_LINKS_<subsystem>     system libraries the subsystem links (optional)
 #   BRIKKON_SHIPPED_FILES         files the program brings along in its folder (optional): copied
 #                                 beside each program the build makes (brikkon_ship_beside)
@@ -25,6 +27,8 @@
 # The toolchain's system, unless BRIKKON_PLATFORM names another profile.
 if(WIN32)
   set(brikkon_toolchain_platform windows)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Emscripten")
+  set(brikkon_toolchain_platform web)
 else()
   set(brikkon_toolchain_platform linux)
 endif()
@@ -47,12 +51,14 @@ get_cmake_property(brikkon_variables VARIABLES)
 list(FILTER brikkon_variables INCLUDE REGEX "^BRIKKON_BACKEND_")
 foreach(brikkon_variable IN LISTS brikkon_variables)
   string(REGEX REPLACE "^BRIKKON_BACKEND_" "" brikkon_subsystem "${brikkon_variable}")
-  set(brikkon_folder src/platform/${brikkon_subsystem}/backends/${${brikkon_variable}})
-  if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${brikkon_folder})
-    message(FATAL_ERROR "The platform profile '${BRIKKON_PLATFORM}' (cmake/platforms/${BRIKKON_PLATFORM}.cmake) "
-                        "takes the backend '${${brikkon_variable}}' for the subsystem '${brikkon_subsystem}', "
-                        "but there is no folder ${brikkon_folder}/.")
-  endif()
+  foreach(brikkon_backend IN LISTS ${brikkon_variable})
+    set(brikkon_folder src/platform/${brikkon_subsystem}/backends/${brikkon_backend})
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${brikkon_folder})
+      message(FATAL_ERROR "The platform profile '${BRIKKON_PLATFORM}' (cmake/platforms/${BRIKKON_PLATFORM}.cmake) "
+                          "takes the backend '${brikkon_backend}' for the subsystem '${brikkon_subsystem}', "
+                          "but there is no folder ${brikkon_folder}/.")
+    endif()
+  endforeach()
 endforeach()
 
 # Copies the files the program brings along in its folder (BRIKKON_SHIPPED_FILES) beside target's

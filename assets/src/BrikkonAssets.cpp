@@ -12,7 +12,7 @@
 #error "BRIKKON_ASSET_DIR must name the assets folder"
 #endif
 
-#define BRIKKON_INCBIN(Symbol, Path)                                           \
+#define BRIKKON_INCBIN(Symbol, Path)                                             \
   asm(BRIKKON_INCBIN_BEGIN                                                     \
       ".balign 16\n"                                                           \
       ".globl " #Symbol "_data\n" BRIKKON_INCBIN_HIDE(#Symbol "_data") #Symbol \
@@ -21,11 +21,13 @@
       "\"\n"                                                                   \
       "1:\n"                                                                   \
       ".byte 0\n"                                                              \
+      BRIKKON_INCBIN_SIZE(#Symbol "_data", "1b + 1 - " #Symbol "_data")        \
       ".balign 8\n"                                                            \
       ".globl " #Symbol "_size\n" BRIKKON_INCBIN_HIDE(#Symbol "_size") #Symbol \
       "_size:\n"                                                               \
-      ".8byte 1b - " #Symbol "_data\n" BRIKKON_INCBIN_END);                    \
-  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint8_t Symbol##_data[];     \
+      ".8byte 1b - " #Symbol "_data\n"                                         \
+      BRIKKON_INCBIN_SIZE(#Symbol "_size", "8") BRIKKON_INCBIN_END); \
+  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint8_t Symbol##_data[];       \
   extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint64_t Symbol##_size;
 
 #define BRIKKON_PICTURE_INCBIN(Index, Name, File) \

@@ -2,7 +2,8 @@
 # XDG configuration folder, X11's errors survived.
 set(BRIKKON_BACKEND_base linux)
 set(BRIKKON_BACKEND_store linux)
-set(BRIKKON_BACKEND_app linux)
+# The loop waits as the null system does, through SDL.
+set(BRIKKON_BACKEND_app linux null)
 set(BRIKKON_BACKEND_video linux)
 set(BRIKKON_BACKEND_audio threaded)
 

@@ -3,7 +3,8 @@
 # tests run under Wine.
 set(BRIKKON_BACKEND_base windows)
 set(BRIKKON_BACKEND_store windows)
-set(BRIKKON_BACKEND_app windows)
+# The loop waits as the null system does, through SDL.
+set(BRIKKON_BACKEND_app windows null)
 set(BRIKKON_BACKEND_video windows)
 set(BRIKKON_BACKEND_audio threaded)
 

@@ -6,3 +6,5 @@
 #define BRIKKON_INCBIN_END ".text\n"
 #define BRIKKON_INCBIN_HIDE(Symbol) ""
 #define BRIKKON_INCBIN_VISIBILITY
+// The symbols' sizes are not needed.
+#define BRIKKON_INCBIN_SIZE(Symbol, Bytes) ""

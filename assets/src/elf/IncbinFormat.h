@@ -6,3 +6,5 @@
 #define BRIKKON_INCBIN_END ".popsection\n"
 #define BRIKKON_INCBIN_HIDE(Symbol) ".hidden " Symbol "\n"
 #define BRIKKON_INCBIN_VISIBILITY __attribute__((visibility("hidden")))
+// The symbols' sizes are not needed.
+#define BRIKKON_INCBIN_SIZE(Symbol, Bytes) ""

@@ -22,6 +22,7 @@
 #include "SystemErrorBox.h"
 #include "DisplayErrors.h"
 #include "FormNative.h"
+#include "detail/EventWait.h"
 #include "detail/GameControllers.h"
 #include "detail/NoDisplay.h"
 
@@ -209,13 +210,13 @@ void TApplication::WaitMessageUntil(std::uint64_t Limit) {
   const std::uint64_t ControllersDue = FControllers->Deadline(FFocusedForm != nullptr);
   if (ControllersDue != 0 && (Next == 0 || ControllersDue < Next)) Next = ControllersDue;
   if (Next == 0) {
-    SDL_WaitEventTimeout(nullptr, -1);
+    detail::WaitForEvent(-1);
     return;
   }
   const std::uint64_t Now = FClock->NowMs();
   if (Next <= Now) return;
   const std::uint64_t Wait = std::min<std::uint64_t>(Next - Now, INT_MAX);
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(Wait));
+  detail::WaitForEvent(static_cast<int>(Wait));
 }
 
 void TApplication::ShowException(const std::exception& E) {

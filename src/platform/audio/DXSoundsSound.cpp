@@ -253,9 +253,9 @@ std::vector<int> TDXWaveList::Playing() const {
 void TDXWaveList::Stop() {
   if (FDXSound == nullptr) return;
   FDXSound->Native()->ForgetPending([this](const TWaveCollectionItem* Item) {
-    return std::ranges::any_of(FItems, [Item](const auto& Own) { return Own.get() == Item; });
+    return std::any_of(FItems.begin(), FItems.end(), [Item](const auto& Own) { return Own.get() == Item; });
   });
   FDXSound->Native()->StopWhere([this](const TVoice& Voice) {
-    return std::ranges::any_of(FItems, [&Voice](const auto& Item) { return Item.get() == Voice.Source; });
+    return std::any_of(FItems.begin(), FItems.end(), [&Voice](const auto& Item) { return Item.get() == Voice.Source; });
   });
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "detail/VoiceMixer.h"
 
@@ -11,8 +12,9 @@ namespace detail {
 
 bool TRestScheduler::MayRest(const TVoiceMixer& Mixer) {
   // The sounds are decoded for the device, so the lead in bytes is the same for every voice.
-  return std::ranges::all_of(Mixer.Voices(),
-                             [](const TVoice& Voice) { return Voice.QuietFor(Voice.Sound->OffsetOfMs(RestLeadMs)); });
+  const std::span<const TVoice> Voices = Mixer.Voices();
+  return std::all_of(Voices.begin(), Voices.end(),
+                     [](const TVoice& Voice) { return Voice.QuietFor(Voice.Sound->OffsetOfMs(RestLeadMs)); });
 }
 
 void TRestScheduler::Rest(TVoiceMixer& Mixer) {

@@ -53,7 +53,8 @@ void AddSaturated(std::uint8_t* Out, const std::uint8_t* In, std::size_t Bytes) 
 TVoice& TVoiceMixer::Start(const void* Source, std::shared_ptr<const TDecodedSound> Sound, bool Looped,
                            int MaxPlayingCount) {
   if (MaxPlayingCount > 0) {
-    auto Count = std::ranges::count_if(FVoices, [Source](const TVoice& V) { return V.Source == Source; });
+    auto Count =
+        std::count_if(FVoices.begin(), FVoices.end(), [Source](const TVoice& V) { return V.Source == Source; });
     for (auto It = FVoices.begin(); It != FVoices.end() && Count >= MaxPlayingCount;) {
       if (It->Source == Source) {
         It = FVoices.erase(It);
@@ -73,7 +74,7 @@ TVoice& TVoiceMixer::Start(const void* Source, std::shared_ptr<const TDecodedSou
 
 void TVoiceMixer::Mix(std::span<std::uint8_t> Buffer, bool Heard) {
   // Signed samples: silence is zero.
-  std::ranges::fill(Buffer, std::uint8_t{0});
+  std::fill(Buffer.begin(), Buffer.end(), std::uint8_t{0});
   const std::size_t Length = Buffer.size();
   for (TVoice& Voice : FVoices) {
     const TDecodedSound& Sound = *Voice.Sound;
@@ -95,7 +96,7 @@ void TVoiceMixer::Mix(std::span<std::uint8_t> Buffer, bool Heard) {
 }
 
 bool TVoiceMixer::Playing(std::uint64_t Serial) const {
-  return std::ranges::any_of(FVoices, [Serial](const TVoice& V) { return V.Serial == Serial; });
+  return std::any_of(FVoices.begin(), FVoices.end(), [Serial](const TVoice& V) { return V.Serial == Serial; });
 }
 
 void TVoiceMixer::StopWhere(const std::function<bool(const TVoice&)>& Which) { std::erase_if(FVoices, Which); }

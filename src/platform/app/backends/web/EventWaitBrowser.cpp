@@ -1,0 +1,114 @@
+// The wait in a browser: the program's one thread is the page's, so the loop hands it back to the
+// browser (the program is suspended and resumed by Emscripten's Asyncify) until the player does
+// something the game hears (a key, a click, the wheel, the page resized or its full-screen state
+// or visibility changed, a controller connected) or the time is up. SDL's own wait would look at
+// its queue every millisecond instead, keeping the page busy while the game sleeps.
+//
+// Before it sleeps, the loop catches up with what the page changed under the game: the canvas's
+// size in the screen's pixels and a full screen the browser ended by itself.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "detail/EventWait.h"
+
+namespace {
+
+// The promise is resolved in a task of its own after the event's dispatch, once SDL's handlers
+// have queued what it means for the game: resolved at once, the program would resume between
+// two handlers of the same event and find nothing.
+// clang-format off
+EM_ASYNC_JS(void, BrikkonAwaitInput, (int TimeoutMs), {
+  const kinds = ["keydown", "keyup", "mousedown", "mouseup", "pointerdown", "pointerup", "wheel", "resize",
+                 "fullscreenchange", "webkitfullscreenchange", "visibilitychange", "focus", "blur",
+                 "gamepadconnected", "gamepaddisconnected", "brikkonwake"];
+  await new Promise((resolve) => {
+    let timer = 0;
+    const done = () => {
+      clearTimeout(timer);
+      for (const kind of kinds) window.removeEventListener(kind, done, true);
+      setTimeout(resolve, 0);
+    };
+    for (const kind of kinds) window.addEventListener(kind, done, true);
+    if (TimeoutMs >= 0) timer = setTimeout(done, TimeoutMs);
+  });
+});
+
+// The canvas's size on the page in the screen's own pixels (its size in CSS pixels times the
+// device pixel ratio), into Size[0] and Size[1].
+EM_JS(void, BrikkonCanvasDevicePixels, (int* Size), {
+  const canvas = Module["canvas"];
+  const ratio = window.devicePixelRatio || 1;
+  const box = canvas.getBoundingClientRect();
+  HEAP32[Size >> 2] = Math.round(box.width * ratio);
+  HEAP32[(Size >> 2) + 1] = Math.round(box.height * ratio);
+});
+
+// Whether the player left full screen with the browser's own key (Esc) since the last call: a
+// change to windowed that the program did not ask for. Installs its watch on the first call.
+EM_JS(int, BrikkonBrowserLeftFullScreen, (), {
+  let state = Module["brikkonFullScreen"];
+  if (!state) {
+    state = Module["brikkonFullScreen"] = {left: false, asked: false};
+    const exit = document.exitFullscreen ? document.exitFullscreen.bind(document) : null;
+    if (exit) {
+      document.exitFullscreen = () => {
+        state.asked = true;
+        return exit();
+      };
+    }
+    document.addEventListener("fullscreenchange", () => {
+      if (document.fullscreenElement) return;
+      if (!state.asked) state.left = true;
+      state.asked = false;
+    });
+  }
+  const left = state.left;
+  state.left = false;
+  return left ? 1 : 0;
+});
+// clang-format on
+
+// The game leaves full screen by its FULL SCREEN action (F4), which also unchecks the action and
+// the stored option. When the browser ends full screen by itself (its own Esc), the game is told
+// by the same key, so that what it shows and stores follows what is on the screen.
+void FollowBrowserFullScreen() {
+  if (BrikkonBrowserLeftFullScreen() == 0) return;
+  SDL_Window* Window = SDL_GetKeyboardFocus();
+  SDL_Event Event{};
+  Event.key.windowID = Window != nullptr ? SDL_GetWindowID(Window) : 0;
+  Event.key.keysym.scancode = SDL_SCANCODE_F4;
+  Event.key.keysym.sym = SDLK_F4;
+  Event.type = SDL_KEYDOWN;
+  Event.key.state = SDL_PRESSED;
+  SDL_PushEvent(&Event);
+  Event.type = SDL_KEYUP;
+  Event.key.state = SDL_RELEASED;
+  SDL_PushEvent(&Event);
+}
+
+// SDL sizes the page's one window to the canvas's size in CSS pixels: on a high-density screen
+// the game would be drawn at a fraction of the screen's pixels and stretched. The window is made
+// as large as the screen's pixels under the canvas (SDL reports the resize to the game), so the
+// game lays itself out for them and is drawn crisp. In full screen the browser sizes it.
+void FitWindowToScreenPixels() {
+  SDL_Window* Window = SDL_GetKeyboardFocus();
+  if (Window == nullptr ||
+      (SDL_GetWindowFlags(Window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE)) != SDL_WINDOW_RESIZABLE)
+    return;
+  int Size[2] = {0, 0};
+  BrikkonCanvasDevicePixels(Size);
+  int Width = 0, Height = 0;
+  SDL_GetWindowSize(Window, &Width, &Height);
+  if (Size[0] > 0 && Size[1] > 0 && (Size[0] != Width || Size[1] != Height))
+    SDL_SetWindowSize(Window, Size[0], Size[1]);
+}
+
+}  // namespace
+
+void detail::WaitForEvent(int TimeoutMs) {
+  FollowBrowserFullScreen();
+  FitWindowToScreenPixels();
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+  BrikkonAwaitInput(TimeoutMs);
+}
