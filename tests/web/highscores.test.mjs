@@ -41,8 +41,7 @@ test('the hidden letters add 10 points; a game dropped to its end stores the nam
     await waitFor(async () => scoreDigit(await game.shot('score-10'), game.board, 14), 3, 'M O X T U L did not add points');
 
     note('blocks dropped to the end of the game');
-    await game.holdKey('ArrowDown', async () => (await game.dialogKind()) === 'prompt', 40, 'no name prompt');
-    const prompt = await game.dialogShown();
+    const prompt = await game.holdKey('ArrowDown', () => game.promptShown(), 40, 'no name prompt');
     note(`the prompt: ${prompt.w}x${prompt.h} at ${prompt.x},${prompt.y}`);
     await game.page.keyboard.type(NAME, { delay: 40 });
     await game.page.keyboard.press('Enter');

@@ -25,7 +25,7 @@ test('storage that refuses writes: the game goes on, one error box', () =>
     const { game } = s;
     await game.press('m', 'o', 'x', 't', 'u', 'l');
     note('blocks dropped to the end of the game');
-    await game.holdKey('ArrowDown', async () => (await game.dialogKind()) === 'prompt', 40, 'no name prompt');
+    await game.holdKey('ArrowDown', () => game.promptShown(), 40, 'no name prompt');
     await game.page.keyboard.type('Ann', { delay: 40 });
     await game.page.keyboard.press('Enter');
 

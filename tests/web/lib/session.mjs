@@ -5,7 +5,7 @@
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng } from './png.mjs';
@@ -97,8 +97,9 @@ export async function launch(profileDir, { initScripts = [], viewport = VIEWPORT
   return context;
 }
 
-// Pictures kept for a look after a run: BRIKKON_WEB_SHOTS=DIR.
-const SHOTS = process.env.BRIKKON_WEB_SHOTS;
+// Pictures kept for a look after a run: BRIKKON_WEB_SHOTS=DIR, in a folder for each run of a
+// test file (its name and the process).
+const SHOTS = process.env.BRIKKON_WEB_SHOTS && join(process.env.BRIKKON_WEB_SHOTS, `${basename(process.argv[1] ?? 'run', '.mjs')}-${process.pid}`);
 let shotCount = 0;
 
 // shot(page, name) → the page as shown ({ width, height, data }: RGBA).
@@ -196,6 +197,13 @@ export class GamePage {
   // Where one of the program's dialogs is shown over the game, or null.
   async dialogShown(img) {
     return dialogRect(img ?? (await this.shot('dialog')));
+  }
+
+  // Where the name prompt is shown, or null.
+  async promptShown() {
+    const img = await this.shot('prompt');
+    const rect = dialogRect(img);
+    return rect && dialogKind(img, rect) === 'prompt' ? rect : null;
   }
 
   // 'prompt', 'box' or null: the dialog shown (see dialogKind), or none.
