@@ -5,16 +5,36 @@
 // the page's close button is off.
 //
 // Headless Chromium grants the page's full screen but has no screen to fill and never sees a
-// real Esc: the test plays the browser's part, sizing the page to the screen while it is full
-// screen and ending full screen as the browser's Esc does (document.exitFullscreen from outside
-// the game, which the page sees as the same fullscreenchange).
+// real Esc: the test plays the browser's part, as Chromium does it on a desktop: the page takes
+// the screen's size, then full screen begins; the page takes the window's size again, then full
+// screen ends. The browser's Esc ends it from outside the game (document.exitFullscreen, which the
+// page sees as the same resize and fullscreenchange).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gameScenario, step } from './lib/scenario.mjs';
 import { note, SCREEN, storageDump, storeValue, waitFor, VIEWPORT } from './lib/session.mjs';
 import { boardBlue, buttonShown, findBoard, layout } from './lib/picture.mjs';
 
-const s = gameScenario();
+// Runs in the page: the browser's window takes the screen's size as full screen begins, and the
+// window's again as it ends (through the binding the test gives).
+function windowFollowsFullScreen() {
+  const request = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = async function (...args) {
+    await window.brikkonWindowSize(true);
+    return request.apply(this, args);
+  };
+  const exit = Document.prototype.exitFullscreen;
+  Document.prototype.exitFullscreen = async function (...args) {
+    await window.brikkonWindowSize(false);
+    return exit.apply(this, args);
+  };
+}
+
+const s = gameScenario({
+  initScripts: [windowFollowsFullScreen],
+  setup: (context) =>
+    context.exposeBinding('brikkonWindowSize', ({ page }, full) => page.setViewportSize(full ? SCREEN : VIEWPORT)),
+});
 
 const isFullScreen = (page) => page.evaluate(() => document.fullscreenElement !== null);
 
@@ -52,13 +72,11 @@ async function shownAt(game, size, full, name) {
   );
 }
 
-// The browser's part: the page fills the screen while it is full screen, the window otherwise.
-// Then the game shows its well where full screen or the window puts it, and its FULL SCREEN
-// button the state.
+// The page is full screen, or not; the game shows its well where full screen or the window puts
+// it, and its FULL SCREEN button the state.
 async function browserFollows(game, full) {
   await waitFor(async () => (await isFullScreen(game.page)) === full, 5, `the page is ${full ? 'not ' : ''}full screen`);
   const size = full ? SCREEN : VIEWPORT;
-  await game.page.setViewportSize(size);
   const place = await shownAt(game, size, full, full ? 'full-screen' : 'windowed');
   const want = full ? 'FullScreenOn' : 'FullScreenOff';
   await waitFor(async () => buttonShown(await game.shot('button'), place, 1) === want, 5, `the FULL SCREEN button does not show ${want}`);

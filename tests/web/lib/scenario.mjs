@@ -3,13 +3,15 @@
 import { before, after } from 'node:test';
 import { launch, newGamePage, removeProfile, serve, tempProfile } from './session.mjs';
 
-// gameScenario({ initScripts, open }) → an object whose server, context, game and profile are
-// set before the file's tests run; open: false leaves the page unopened.
-export function gameScenario({ initScripts = [], open = true } = {}) {
+// gameScenario({ initScripts, setup, open }) → an object whose server, context, game and profile
+// are set before the file's tests run; setup(context) runs on each browser before its page opens;
+// open: false leaves the page unopened.
+export function gameScenario({ initScripts = [], setup = async () => {}, open = true } = {}) {
   const s = { profile: tempProfile(), initScripts };
   before(async () => {
     s.server = await serve();
     s.context = await launch(s.profile, { initScripts });
+    await setup(s.context);
     s.game = await newGamePage(s.context);
     if (open) await s.game.open(s.server.url);
   });
@@ -22,6 +24,7 @@ export function gameScenario({ initScripts = [], open = true } = {}) {
   s.restart = async () => {
     await s.context.close();
     s.context = await launch(s.profile, { initScripts });
+    await setup(s.context);
     s.game = await newGamePage(s.context);
   };
   return s;
