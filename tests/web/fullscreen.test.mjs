@@ -7,8 +7,9 @@
 // Headless Chromium grants the page's full screen but has no screen to fill and never sees a
 // real Esc: the test plays the browser's part, as Chromium does it on a desktop: the page takes
 // the screen's size, then full screen begins; the page takes the window's size again, then full
-// screen ends. The browser's Esc ends it from outside the game (document.exitFullscreen, which the
-// page sees as the same resize and fullscreenchange).
+// screen ends. The browser's Esc ends it from outside the page's scripts: the same resize and
+// fullscreenchange, through the document's own exitFullscreen as it was before the page's scripts
+// ran (a page may watch its own calls of it).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gameScenario, step } from './lib/scenario.mjs';
@@ -16,7 +17,8 @@ import { note, SCREEN, storageDump, storeValue, waitFor, VIEWPORT } from './lib/
 import { boardBlue, buttonShown, findBoard, layout } from './lib/picture.mjs';
 
 // Runs in the page: the browser's window takes the screen's size as full screen begins, and the
-// window's again as it ends (through the binding the test gives).
+// window's again as it ends (through the binding the test gives); window.brikkonBrowserEsc ends
+// full screen as the browser's Esc does.
 function windowFollowsFullScreen() {
   const request = Element.prototype.requestFullscreen;
   Element.prototype.requestFullscreen = async function (...args) {
@@ -28,6 +30,8 @@ function windowFollowsFullScreen() {
     await window.brikkonWindowSize(false);
     return exit.apply(this, args);
   };
+  const leave = Document.prototype.exitFullscreen;
+  window.brikkonBrowserEsc = () => leave.call(document);
 }
 
 const s = gameScenario({
@@ -67,7 +71,7 @@ async function shownAt(game, size, full, name) {
       return (b && boardBlue(img, b) >= 0.5 && want.find(near)) || null;
     },
     10,
-    `the well is not where full screen on the desktop puts it on ${size.width}x${size.height}` +
+    `the well is not where ${full ? 'full screen on the desktop' : 'the window'} puts it on ${size.width}x${size.height}` +
       ` (${JSON.stringify(want)}; found ${JSON.stringify(seen)})`,
   );
 }
@@ -82,32 +86,29 @@ async function browserFollows(game, full) {
   await waitFor(async () => buttonShown(await game.shot('button'), place, 1) === want, 5, `the FULL SCREEN button does not show ${want}`);
 }
 
+// What the player does, and whether the page is full screen after it: F4 there and back; F4
+// and the browser's Esc; F4 after that Esc asks for full screen again (the game followed the
+// browser), and back; once more there and out with Esc, before the page's close button.
+const STEPS = [
+  ['F4', true],
+  ['F4', false],
+  ['F4', true],
+  ['Esc', false],
+  ['F4', true],
+  ['F4', false],
+  ['F4', true],
+  ['Esc', false],
+];
+
 test('F4 there and back; the browser leaving full screen; the option stored', () =>
   step(s, async () => {
     const { game } = s;
-    note('F4 there and back');
-    await game.press('F4');
-    await browserFollows(game, true);
-    await game.press('F4');
-    await browserFollows(game, false);
-
-    note("F4, then the browser's Esc");
-    await game.press('F4');
-    await browserFollows(game, true);
-    await game.page.evaluate(() => document.exitFullscreen());
-    await browserFollows(game, false);
-
-    note('F4 after Esc asks for full screen again');
-    await game.press('F4');
-    await browserFollows(game, true);
-    await game.press('F4');
-    await browserFollows(game, false);
-
-    note("once more full screen, Esc, and the page's close button");
-    await game.press('F4');
-    await browserFollows(game, true);
-    await game.page.evaluate(() => document.exitFullscreen());
-    await browserFollows(game, false);
+    for (const [key, full] of STEPS) {
+      note(`${key}: ${full ? 'full screen' : 'the window'}`);
+      if (key === 'F4') await game.press('F4');
+      else await game.page.evaluate(() => window.brikkonBrowserEsc());
+      await browserFollows(game, full);
+    }
     await game.clickButton(4);
     const stored = await waitFor(
       async () => storeValue(await storageDump(game.page), 'Options', 'FullScreen'),
