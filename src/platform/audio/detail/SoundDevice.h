@@ -30,6 +30,20 @@ struct TSoundVoices {
   std::atomic<bool> Heard{false};
 };
 
+// What the game asks of every device: 16-bit stereo with a buffer of 1024 frames (about 21 ms at
+// 48 kHz), so that a cue sounds with the move that caused it. The device may choose another rate
+// or channel count; the sounds are then decoded for what it chose.
+inline SDL_AudioSpec WantedDeviceSpec(SDL_AudioCallback Callback, void* User) {
+  SDL_AudioSpec Want{};
+  Want.freq = 48000;
+  Want.format = AUDIO_S16SYS;
+  Want.channels = 2;
+  Want.samples = 1024;
+  Want.callback = Callback;
+  Want.userdata = User;
+  return Want;
+}
+
 // What the device tells the sound component, always on the main thread.
 class TSoundDeviceOwner {
  public:

@@ -16,8 +16,16 @@ namespace {
 // The promise is resolved in a task of its own after the event's dispatch, once SDL's handlers
 // have queued what it means for the game: resolved at once, the program would resume between
 // two handlers of the same event and find nothing.
+//
+// A program that was suspended ends without the runtime hearing of it (the page's call of main
+// returned long before): the first wait asks to be told when it really ends, and tells the page
+// (Module.onExit), which says that the game has ended.
 // clang-format off
 EM_ASYNC_JS(void, BrikkonAwaitInput, (int TimeoutMs), {
+  if (!Module["brikkonEndWatched"]) {
+    Module["brikkonEndWatched"] = true;
+    Asyncify.whenDone().then((code) => { if (Module["onExit"]) Module["onExit"](code); });
+  }
   const kinds = ["keydown", "keyup", "mousedown", "mouseup", "pointerdown", "pointerup", "wheel", "resize",
                  "fullscreenchange", "webkitfullscreenchange", "visibilitychange", "focus", "blur",
                  "gamepadconnected", "gamepaddisconnected", "brikkonwake"];

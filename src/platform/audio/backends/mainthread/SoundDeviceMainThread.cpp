@@ -2,8 +2,11 @@
 // Emscripten audio calls back from the page's audio processing, between the loop's turns). The
 // device opens on the main thread when the loop first goes idle, and its callback never waits:
 // a resting device hands out silence and looks, at every buffer, whether a voice is due, so a
-// cue is late by a buffer at most and never loses its start.
+// cue is late by a buffer at most and never loses its start. When nothing at all is due (only a
+// start can end the rest), the page's audio is suspended, so that it asks for no buffer, and a
+// start resumes it; the voices keep time by the clock meanwhile, as in any rest.
 #include <SDL.h>
+#include <emscripten.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -21,10 +24,14 @@ namespace detail {
 
 namespace {
 
-// 16-bit stereo with a buffer of 1024 frames (about 21 ms at 48 kHz), as on the desktop.
-constexpr int DeviceFrequency = 48000;
-constexpr int DeviceChannels = 2;
-constexpr Uint16 DeviceBufferFrames = 1024;
+// clang-format off
+// Suspends (Run 0) or resumes the page's audio, which SDL's Emscripten audio keeps in Module.SDL2.
+EM_JS(void, BrikkonRunPageAudio, (int Run), {
+  const audio = Module["SDL2"] && Module["SDL2"].audioContext;
+  if (!audio) return;
+  if (Run) audio.resume(); else audio.suspend();
+});
+// clang-format on
 
 class TMainThreadSoundDevice final : public TSoundDevice {
  public:
@@ -40,8 +47,8 @@ class TMainThreadSoundDevice final : public TSoundDevice {
   void OpenWhenIdle() override;
   bool OpenPending() const override { return FOpenPending; }
   bool IsOpen() const override { return FDevice != 0; }
-  // The next buffer looks again: the callback is never waiting.
-  void VoiceStarted() override {}
+  // The next buffer looks again: the callback is never waiting; a suspended device is resumed.
+  void VoiceStarted() override;
   void Close() override;
 
  private:
@@ -56,6 +63,8 @@ class TMainThreadSoundDevice final : public TSoundDevice {
   bool FOpenPending = false;
   // Tried once: a page whose sound does not open runs silent.
   bool FTried = false;
+  // The page's audio is suspended, until a start.
+  bool FSuspended = false;
   // The loop's idle call reaches the device through this cell, which is emptied when it goes.
   std::shared_ptr<TMainThreadSoundDevice*> FCell = std::make_shared<TMainThreadSoundDevice*>(this);
 };
@@ -69,13 +78,7 @@ void TMainThreadSoundDevice::Open() {
     FOwner.DeviceGone();
     return;
   }
-  SDL_AudioSpec Want{};
-  Want.freq = DeviceFrequency;
-  Want.format = AUDIO_S16SYS;
-  Want.channels = DeviceChannels;
-  Want.samples = DeviceBufferFrames;
-  Want.callback = Mix;
-  Want.userdata = this;
+  const SDL_AudioSpec Want = WantedDeviceSpec(Mix, this);
   SDL_AudioSpec Spec{};
   FDevice =
       SDL_OpenAudioDevice(nullptr, 0, &Want, &Spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
@@ -100,9 +103,16 @@ void TMainThreadSoundDevice::OpenWhenIdle() {
   });
 }
 
+void TMainThreadSoundDevice::VoiceStarted() {
+  if (!FSuspended) return;
+  FSuspended = false;
+  BrikkonRunPageAudio(1);
+}
+
 void TMainThreadSoundDevice::Close() {
   FOpenPending = false;
   if (!IsOpen()) return;
+  FSuspended = false;
   FOwner.DeviceGone();
   SDL_CloseAudioDevice(FDevice);
   FDevice = 0;
@@ -122,6 +132,10 @@ void TMainThreadSoundDevice::MixInto(Uint8* Stream, std::size_t Length) {
     if (!WakeIn || *WakeIn > 0) {
       // Signed 16-bit samples (the format is never changed): silence is zero.
       std::fill(Buffer.begin(), Buffer.end(), std::uint8_t{0});
+      if (!WakeIn && !FSuspended) {
+        FSuspended = true;
+        BrikkonRunPageAudio(0);
+      }
       return;
     }
     Rest.Wake(FVoices.Mixer);

@@ -29,13 +29,6 @@ namespace detail {
 
 namespace {
 
-// 16-bit stereo with a buffer of 1024 frames (about 21 ms at 48 kHz), so that a cue
-// sounds with the move that caused it. The device may choose another rate or channel
-// count; the sounds are then decoded for what it chose.
-constexpr int DeviceFrequency = 48000;
-constexpr int DeviceChannels = 2;
-constexpr Uint16 DeviceBufferFrames = 1024;
-
 class TThreadedSoundDevice final : public TSoundDevice {
  public:
   TThreadedSoundDevice(TSoundVoices& Voices, TSoundDeviceOwner& Owner) : FVoices(Voices), FOwner(Owner) {}
@@ -92,16 +85,7 @@ class TThreadedSoundDevice final : public TSoundDevice {
   std::shared_ptr<TThreadedSoundDevice*> FCell = std::make_shared<TThreadedSoundDevice*>(this);
 };
 
-SDL_AudioSpec TThreadedSoundDevice::Wanted() {
-  SDL_AudioSpec Want{};
-  Want.freq = DeviceFrequency;
-  Want.format = AUDIO_S16SYS;
-  Want.channels = DeviceChannels;
-  Want.samples = DeviceBufferFrames;
-  Want.callback = Mix;
-  Want.userdata = this;
-  return Want;
-}
+SDL_AudioSpec TThreadedSoundDevice::Wanted() { return WantedDeviceSpec(Mix, this); }
 
 void TThreadedSoundDevice::Open() {
   FOpenPending = false;
