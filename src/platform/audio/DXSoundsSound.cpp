@@ -72,7 +72,8 @@ struct TDXSoundNative final : detail::TSoundDeviceOwner {
     // The owner's focus listener has kept count since the component was made; the system's
     // focus may be ahead of a gain not yet dispatched, to the game window or to a dialog.
     if (SDL_GetKeyboardFocus() != nullptr) Voices.Heard = true;
-    for (TDXWaveList* List : WaveLists) List->Restore();
+    // Only what was played waiting for the device is decoded now; every other sound when it is
+    // first played, so a game with the sound switched off never holds a decoded sample.
     StartPending(Pending);
   }
 
@@ -164,6 +165,7 @@ void TDXSoundNative::Unbind(TDXWaveList& List) {
 
 void TDXSoundNative::StartPending(const std::vector<TPendingStart>& Starts) {
   for (const TPendingStart& Pending : Starts) {
+    if (Pending.Item->FNative->Bound != nullptr) Pending.Item->Restore(*Pending.Item->FNative->Bound);
     const auto& Decoded = Pending.Item->FNative->Decoded;
     if (Decoded != nullptr) Start(*Pending.Item, Decoded, Pending.Looped, Pending.MaxPlayingCount, Pending.AtMs);
   }
@@ -201,6 +203,7 @@ void TWaveCollectionItem::Play(bool Wait) {
     // A start that is waited for cannot wait for the loop to go idle.
     N.Bound->Initialize();
   }
+  if (N.Decoded == nullptr && N.Bound != nullptr) Restore(*N.Bound);
   if (N.Decoded == nullptr || N.Sound == nullptr || !N.Sound->Initialized()) return;
   TDXSoundNative& Device = *N.Sound->Native();
   const std::uint64_t Serial = Device.Start(*this, N.Decoded, Looped, MaxPlayingCount, Device.NowMs());
@@ -221,7 +224,6 @@ TWaveCollectionItem& TDXWaveList::Add(std::string Name, std::span<const std::uin
   FItems.push_back(std::make_unique<TWaveCollectionItem>(std::move(Name), WavFile));
   TWaveCollectionItem& Item = *FItems.back();
   Item.FNative->Bound = FDXSound;
-  if (FDXSound != nullptr) Item.Restore(*FDXSound);
   return Item;
 }
 

@@ -76,6 +76,7 @@ class TWaveCollectionItem {
   void Play(bool Wait);
 
   // Decodes into the device format, once per opening of Sound's device; nothing while it is closed.
+  // Play decodes a sound not decoded yet, so only the sounds played are ever held decoded.
   void Restore(TDXSound& Sound);
   // Stops this sound's copies and releases the decoded data.
   void Unload();
@@ -88,8 +89,8 @@ class TWaveCollectionItem {
   std::unique_ptr<TNative> FNative;
 };
 
-// Bound to its sound component for life: it is decoded whenever that component opens
-// the device, and released when the device closes.
+// Bound to its sound component for life: each item is decoded when first played on an open
+// device (or by Restore), and released when the device closes.
 class TDXWaveList : public TObject {
  public:
   explicit TDXWaveList(TDXSound& DXSound);
@@ -97,11 +98,11 @@ class TDXWaveList : public TObject {
   TDXWaveList(const TDXWaveList&) = delete;
   TDXWaveList& operator=(const TDXWaveList&) = delete;
 
-  // An item added while the device is open is decoded at once.
+  // The item is decoded when it is first played.
   TWaveCollectionItem& Add(std::string Name, std::span<const std::uint8_t> WavFile);
   TWaveCollectionItem& operator[](int Index) { return *FItems.at(static_cast<std::size_t>(Index)); }
   int Count() const { return static_cast<int>(FItems.size()); }
-  // Decodes every item for the device (after the device opened).
+  // Decodes every item not decoded yet for the open device.
   void Restore();
   // Releases every decoded item (when the device closes).
   void Unload();
