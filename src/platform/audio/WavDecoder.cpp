@@ -21,7 +21,8 @@ std::vector<Uint8> CopiedToChannels(const std::vector<Uint8>& Mono, int Channels
   std::vector<Uint8> Frames(Mono.size() / sizeof(Sint16) * sizeof(Sint16) * static_cast<std::size_t>(Channels));
   Uint8* Out = Frames.data();
   for (std::size_t At = 0; At + sizeof(Sint16) <= Mono.size(); At += sizeof(Sint16))
-    for (int Channel = 0; Channel < Channels; ++Channel, Out += sizeof(Sint16)) std::memcpy(Out, &Mono[At], sizeof(Sint16));
+    for (int Channel = 0; Channel < Channels; ++Channel, Out += sizeof(Sint16))
+      std::memcpy(Out, &Mono[At], sizeof(Sint16));
   return Frames;
 }
 
@@ -38,7 +39,8 @@ std::shared_ptr<TDecodedSound> DecodeWav(std::span<const std::uint8_t> WavFile, 
   // sound of one channel is resampled in one channel and then copied into each of the device's,
   // so it is converted to one channel and copied here: the stream's buffers hold half as much.
   const Uint8 Channels = Wav.channels == 1 ? Uint8{1} : Device.channels;
-  SDL_AudioStream* Stream = SDL_NewAudioStream(Wav.format, Wav.channels, Wav.freq, Device.format, Channels, Device.freq);
+  SDL_AudioStream* Stream =
+      SDL_NewAudioStream(Wav.format, Wav.channels, Wav.freq, Device.format, Channels, Device.freq);
   auto Sound = std::make_shared<TDecodedSound>();
   // The stream's resampler holds back the last few milliseconds even when flushed, so
   // silence follows the samples through it and the result is cut to the converted length.
