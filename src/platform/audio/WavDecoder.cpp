@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -14,20 +13,6 @@
 
 namespace detail {
 
-namespace {
-
-// 16-bit samples of one channel, each copied into Channels channels.
-std::vector<Uint8> CopiedToChannels(const std::vector<Uint8>& Mono, int Channels) {
-  std::vector<Uint8> Frames(Mono.size() / sizeof(Sint16) * sizeof(Sint16) * static_cast<std::size_t>(Channels));
-  Uint8* Out = Frames.data();
-  for (std::size_t At = 0; At + sizeof(Sint16) <= Mono.size(); At += sizeof(Sint16))
-    for (int Channel = 0; Channel < Channels; ++Channel, Out += sizeof(Sint16))
-      std::memcpy(Out, &Mono[At], sizeof(Sint16));
-  return Frames;
-}
-
-}  // namespace
-
 std::shared_ptr<TDecodedSound> DecodeWav(std::span<const std::uint8_t> WavFile, const SDL_AudioSpec& Device) {
   SDL_RWops* Source = SDL_RWFromConstMem(WavFile.data(), static_cast<int>(WavFile.size()));
   if (Source == nullptr) return nullptr;
@@ -35,17 +20,14 @@ std::shared_ptr<TDecodedSound> DecodeWav(std::span<const std::uint8_t> WavFile, 
   Uint8* Samples = nullptr;
   Uint32 Length = 0;
   if (SDL_LoadWAV_RW(Source, 1, &Wav, &Samples, &Length) == nullptr) return nullptr;
-  // Converted in one pass through an audio stream, which resamples any length of input. A
-  // sound of one channel is resampled in one channel and then copied into each of the device's,
-  // so it is converted to one channel and copied here: the stream's buffers hold half as much.
-  const Uint8 Channels = Wav.channels == 1 ? Uint8{1} : Device.channels;
+  // Converted in one pass through an audio stream, which resamples any length of input.
   SDL_AudioStream* Stream =
-      SDL_NewAudioStream(Wav.format, Wav.channels, Wav.freq, Device.format, Channels, Device.freq);
+      SDL_NewAudioStream(Wav.format, Wav.channels, Wav.freq, Device.format, Device.channels, Device.freq);
   auto Sound = std::make_shared<TDecodedSound>();
   // The stream's resampler holds back the last few milliseconds even when flushed, so
   // silence follows the samples through it and the result is cut to the converted length.
   const std::size_t InFrameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(Wav.format) / 8) * Wav.channels;
-  const std::size_t OutFrameBytes = sizeof(Sint16) * Channels;
+  const std::size_t OutFrameBytes = sizeof(Sint16) * Device.channels;
   const std::size_t OutBytes =
       static_cast<std::size_t>(static_cast<std::uint64_t>(Length / InFrameBytes) *
                                static_cast<std::uint64_t>(Device.freq) / static_cast<std::uint64_t>(Wav.freq)) *
@@ -64,7 +46,6 @@ std::shared_ptr<TDecodedSound> DecodeWav(std::span<const std::uint8_t> WavFile, 
   }
   if (Stream != nullptr) SDL_FreeAudioStream(Stream);
   if (!Converted) return nullptr;
-  if (Channels != Device.channels) Sound->Bytes = CopiedToChannels(Sound->Bytes, Device.channels);
   Sound->FrameBytes = sizeof(Sint16) * Device.channels;
   Sound->Frequency = Device.freq;
   Sound->Bytes.resize(Sound->Bytes.size() / Sound->FrameBytes * Sound->FrameBytes);
