@@ -43,6 +43,9 @@ struct TDXSoundNative final : detail::TSoundDeviceOwner {
   detail::TSoundVoices Voices;
   std::unique_ptr<detail::TSoundDevice> Device = detail::TSoundDevice::Create(Voices, *this);
   std::vector<TPendingStart> PendingStarts;
+  // Asked to open when idle, and nothing played yet: with the game's sound switched off the
+  // device (a sound server's connection, its thread and buffers) is never opened.
+  bool OpenWanted = false;
   SDL_AudioSpec Spec{};
   std::vector<TDXWaveList*> WaveLists;
   // The form keeps its focus listeners for its whole life; ours reaches the component
@@ -55,6 +58,12 @@ struct TDXSoundNative final : detail::TSoundDeviceOwner {
   ~TDXSoundNative() { *Cell = nullptr; }
 
   bool Open() const { return Device->IsOpen(); }
+  // A sound is played: the opening asked for starts now.
+  void OpenIfWanted() {
+    if (!OpenWanted) return;
+    OpenWanted = false;
+    Device->OpenWhenIdle();
+  }
   std::uint64_t NowMs() const { return Voices.Clock.NowMs(); }
   static void Unbind(TDXWaveList& List);
   void ForgetPending(const std::function<bool(const TWaveCollectionItem*)>& Which) {
@@ -126,14 +135,18 @@ TDXSound::~TDXSound() {
 }
 
 void TDXSound::Initialize() {
+  FNative->OpenWanted = false;
   FNative->Device->Open();
   // Opened, given up on or none opened: nothing waits for the device any more.
   FNative->PendingStarts.clear();
 }
 
-void TDXSound::InitializeWhenIdle() { FNative->Device->OpenWhenIdle(); }
+void TDXSound::InitializeWhenIdle() {
+  if (!FNative->Open()) FNative->OpenWanted = true;
+}
 
 void TDXSound::Finalize() {
+  FNative->OpenWanted = false;
   FNative->PendingStarts.clear();
   FNative->Device->Close();
 }
@@ -195,6 +208,7 @@ void TWaveCollectionItem::Unload() {
 
 void TWaveCollectionItem::Play(bool Wait) {
   TNative& N = *FNative;
+  if (N.Bound != nullptr) N.Bound->Native()->OpenIfWanted();
   if (N.Decoded == nullptr && N.Bound != nullptr && N.Bound->Native()->Device->OpenPending()) {
     if (!Wait) {
       N.Bound->Native()->PendingStarts.push_back({this, Looped, MaxPlayingCount, N.Bound->Native()->NowMs()});

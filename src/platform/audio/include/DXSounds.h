@@ -33,11 +33,12 @@ class TDXSound : public TObject {
   // bound to it; a failure leaves the component silent and is not reported. Does nothing
   // when the device is open already. Waits a few seconds at most for the sound server.
   void Initialize();
-  // As Initialize, but when the application's loop next goes idle (the window and its first
-  // frame are on screen by then): opening the device and decoding take tens of milliseconds
-  // through a sound server. Sounds started meanwhile keep time from their start and are
-  // heard from their first sample once the device is open. A sound server that never
-  // answers holds up nothing. At once without an application.
+  // As Initialize, but once a sound is played, when the application's loop next goes idle (the
+  // window and its first frame are on screen by then): opening the device and decoding take
+  // tens of milliseconds through a sound server, and a game that plays nothing (its sound
+  // switched off) needs no device. Sounds started meanwhile keep time from their start and are
+  // heard from their first sample once the device is open. A sound server that never answers
+  // holds up nothing. Without an application, at the first sound played.
   void InitializeWhenIdle();
   // Stops every sound, releases the decoded sounds and closes the device.
   void Finalize();
