@@ -6,9 +6,10 @@
 # (null sink at 48 kHz), PERF_FLOOR_ROUNDS rounds (default 3) of: the game with the sound off,
 # the bare program, the game with the sound on; each left alone for PERF_PLAY_SECONDS (default
 # 20) after its first 4 s. Prints the medians, the floor beside each figure, the ratios and the
-# aims: peak resident memory (VmHWM), CPU (% of a core, all threads) and wake-ups (voluntary and
-# involuntary context switches of all threads, per second and per 500 ms clock step), and how
-# busy the rest of the machine was meanwhile.
+# aims: peak resident memory (VmHWM), CPU (% of a core, all threads) and wake-ups (context
+# switches of all threads, per second and per 500 ms clock step: the voluntary ones, where a
+# thread went to sleep and was woken, and all, with those where another process took the core),
+# and how busy the machine was meanwhile.
 # Usage: scripts/perf-floor.sh [path/to/brikkon]   (default build/brikkon)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +30,8 @@ cc -O2 -o "$BARE" "$ROOT/bench/floor_bare.c" $(pkg-config --cflags --libs sdl2) 
 start_x 1024x768
 start_pulse
 
+# Voluntary context switches of all the process's threads: the times one went to sleep.
+sleeps() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}'; }
 # Busy and total jiffies of the whole machine, from /proc/stat.
 machine_jiffies() { awk '/^cpu / {t = 0; for (i = 2; i <= NF; i++) t += $i; print t - $5 - $6, t}' /proc/stat; }
 
@@ -36,7 +39,7 @@ declare -A R
 # measure KEY [program and environment...]: started through the sound server, its window
 # waited for, left alone for 4 s and then PLAY seconds; the figures are added to R[KEY-...].
 measure() {
-  local key=$1 title=$2 n0 n1 a0 a1 m0 m1
+  local key=$1 title=$2 n0 n1 a0 a1 m0 m1 v0 v1
   shift 2
   env $(pulse_env) "$@" >"$E2E_DIR/game.log" 2>&1 &
   GAME_PID=$!
@@ -44,16 +47,19 @@ measure() {
   sleep 4
   n0=$(cpu_ns "$GAME_PID")
   a0=$(switches "$GAME_PID")
+  v0=$(sleeps "$GAME_PID")
   m0=$(awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$GAME_PID/task/$GAME_PID/status")
   sleep "$PLAY"
   n1=$(cpu_ns "$GAME_PID")
   a1=$(switches "$GAME_PID")
+  v1=$(sleeps "$GAME_PID")
   m1=$(awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$GAME_PID/task/$GAME_PID/status")
   R[$key-hwm]+=" $(hwm "$GAME_PID")"
   kill_game TERM
   ((EXIT_CODE == 0)) || fail "$title ended with code $EXIT_CODE"
   R[$key-cpu]+=" $(awk -v d=$((n1 - n0)) -v s="$PLAY" 'BEGIN {printf "%.3f", 100 * d / 1e9 / s}')"
   R[$key-wake]+=" $(awk -v d=$((a1 - a0)) -v s="$PLAY" 'BEGIN {printf "%.1f", d / s}')"
+  R[$key-sleep]+=" $(awk -v d=$((v1 - v0)) -v s="$PLAY" 'BEGIN {printf "%.2f", d / s}')"
   R[$key-main]+=" $(awk -v d=$((m1 - m0)) -v s="$PLAY" 'BEGIN {printf "%.1f", d / s}')"
 }
 
@@ -91,8 +97,10 @@ for sound in off on; do
 done
 row "sound off: CPU, % of a core" "${R[moff-cpu]}" "${R[mbare-cpu]}" "$(floor_ratio "${R[moff-cpu]}" "${R[mbare-cpu]}")" \
   "<= 0.10" "$(verdict "${R[moff-cpu]}" 0.10)"
-row "sound off: wake-ups per clock step, all threads" "$(per_step "${R[moff-wake]}")" "$(per_step "${R[mbare-wake]}")" \
-  "$(floor_ratio "${R[moff-wake]}" "${R[mbare-wake]}")" "<= 2" "$(verdict "$(per_step "${R[moff-wake]}")" 2)"
+row "sound off: sleeps per clock step, all threads" "$(per_step "${R[moff-sleep]}")" "$(per_step "${R[mbare-sleep]}")" \
+  "$(floor_ratio "${R[moff-sleep]}" "${R[mbare-sleep]}")" "<= 2" "$(verdict "$(per_step "${R[moff-sleep]}")" 2)"
+row "sound off: wake-ups per clock step, all switches" "$(per_step "${R[moff-wake]}")" "$(per_step "${R[mbare-wake]}")" \
+  "$(floor_ratio "${R[moff-wake]}" "${R[mbare-wake]}")" "" ""
 row "sound off: wake-ups per second, main thread" "${R[moff-main]}" "${R[mbare-main]}" \
   "$(floor_ratio "${R[moff-main]}" "${R[mbare-main]}")" "" ""
 row "sound on: CPU, % of a core" "${R[mon-cpu]}" "${R[mbare-cpu]}" "$(floor_ratio "${R[mon-cpu]}" "${R[mbare-cpu]}")" \
@@ -103,4 +111,5 @@ echo
 echo "each run: peak MiB: off${R[off-hwm]}; on${R[on-hwm]}; bare${R[bare-hwm]}"
 echo "  CPU %: off${R[off-cpu]}; on${R[on-cpu]}; bare${R[bare-cpu]}"
 echo "  wake-ups/s, all threads: off${R[off-wake]}; on${R[on-wake]}; bare${R[bare-wake]}"
+echo "  of them sleeps: off${R[off-sleep]}; on${R[on-sleep]}; bare${R[bare-sleep]}"
 echo "(the bare program has no sound: it is the floor of both)"
