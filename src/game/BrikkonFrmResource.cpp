@@ -98,8 +98,9 @@ void TBrikkonForm::LoadFormResource() {
     Item.MaxPlayingCount = 0;
   }
 
-  // Once everything is read: the sound device opens in shared mode and the sounds are decoded,
-  // when the loop first goes idle, so the window and its first frame need not wait for the
-  // sound server; the start-up sound is heard from its start once the device is open.
+  // Once everything is read: the sound device opens in shared mode when the loop first goes idle
+  // after a sound is played, so the window and its first frame need not wait for the sound
+  // server, and with the sound switched off nothing is opened; the start-up sound is heard from
+  // its start once the device is open, each sound decoded when first played.
   if (DXSound->AutoInitialize) DXSound->InitializeWhenIdle();
 }

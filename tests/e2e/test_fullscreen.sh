@@ -73,9 +73,9 @@ start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_DIR/sound.raw"
 wid=$(wait_window Brikkon)
 full_screen "$wid" start-full-screen
 sleep 1
-# The disk driver makes its file when the device opens; a resting device may write nothing.
-[[ -e "$E2E_DIR/sound.raw" ]] || fail "the sound device was not opened"
-[[ -z "$(od -An -v -td2 -w2 "$E2E_DIR/sound.raw" | awk '$1 != 0 { print; exit }')" ]] || fail "sound was heard"
+# The disk driver makes its file when the device opens: with the sound off nothing is played,
+# so no device is opened at all.
+[[ ! -e "$E2E_DIR/sound.raw" ]] || fail "a sound device was opened with the sound off"
 kill_game TERM
 expect_value Options FullScreen 1
 expect_value Options Sound 0

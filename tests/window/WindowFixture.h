@@ -87,11 +87,12 @@ class BrikkonWindowTest : public ::testing::Test {
     WaitForSoundDevice();
   }
 
-  // The sound device opens on a thread of its own once the loop first goes idle; its opening
-  // reaches the window through the loop's messages. Where no device ever opens there is
+  // The sound device opens on a thread of its own once the loop first goes idle after the
+  // start-up sound; its opening reaches the window through the loop's messages. Where no device
+  // ever opens, or the sound is switched off (nothing is played, nothing opened), there is
   // nothing to wait for.
   void WaitForSoundDevice() {
-    if (!test_system::SoundDeviceMissing().empty()) return;
+    if (!test_system::SoundDeviceMissing().empty() || !Form->SoundEnabled->Checked) return;
     const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (Form != nullptr && !Form->DXSound->Initialized() && std::chrono::steady_clock::now() < Limit) {
       App->ProcessMessages();

@@ -29,9 +29,13 @@ class SoundCueTest : public BrikkonWindowTest {
     Recorder.Close();
     BrikkonWindowTest::TearDown();
   }
+  // With the sound switched off nothing is played, so no device is opened.
   void StartListening() {
     Start();
-    ASSERT_TRUE(Recorder.Shared());
+    if (Form->SoundEnabled->Checked)
+      ASSERT_TRUE(Recorder.Shared());
+    else
+      ASSERT_FALSE(Recorder.Shared()) << "a device opened with the sound off";
   }
   Cues Heard() { return Recorder.Take(*Form->DXWaveList); }
 
@@ -51,6 +55,12 @@ TEST_F(SoundCueTest, StartUpIsSilentWithTheStoredSoundOptionOff) {
   EXPECT_FALSE(Form->SoundEnabled->Checked);
   EXPECT_EQ(Heard(), Cues{});
   EXPECT_TRUE(DrawnAs(imgSoundOff, Rect(CellSize, 7 * CellSize, 6 * CellSize, 8 * CellSize))) << "the menu is drawn";
+  // Switched on, the click waits for the device, which opens when the loop next goes idle.
+  Click(CellSize, 7 * CellSize);
+  EXPECT_EQ(Heard(), Cues{sndButtonClick});
+  Settle();
+  WaitForSoundDevice();
+  EXPECT_TRUE(Recorder.Shared());
 }
 
 // One game played through the actions that have cues, each followed by what it starts.

@@ -43,6 +43,9 @@ struct TDXSoundNative final : detail::TSoundDeviceOwner {
   detail::TSoundVoices Voices;
   std::unique_ptr<detail::TSoundDevice> Device = detail::TSoundDevice::Create(Voices, *this);
   std::vector<TPendingStart> PendingStarts;
+  // Asked to open when idle, and nothing played yet: with the game's sound switched off the
+  // device (a sound server's connection, its thread and buffers) is never opened.
+  bool OpenWanted = false;
   SDL_AudioSpec Spec{};
   std::vector<TDXWaveList*> WaveLists;
   // The form keeps its focus listeners for its whole life; ours reaches the component
@@ -55,6 +58,12 @@ struct TDXSoundNative final : detail::TSoundDeviceOwner {
   ~TDXSoundNative() { *Cell = nullptr; }
 
   bool Open() const { return Device->IsOpen(); }
+  // A sound is played: the opening asked for starts now.
+  void OpenIfWanted() {
+    if (!OpenWanted) return;
+    OpenWanted = false;
+    Device->OpenWhenIdle();
+  }
   std::uint64_t NowMs() const { return Voices.Clock.NowMs(); }
   static void Unbind(TDXWaveList& List);
   void ForgetPending(const std::function<bool(const TWaveCollectionItem*)>& Which) {
@@ -72,7 +81,8 @@ struct TDXSoundNative final : detail::TSoundDeviceOwner {
     // The owner's focus listener has kept count since the component was made; the system's
     // focus may be ahead of a gain not yet dispatched, to the game window or to a dialog.
     if (SDL_GetKeyboardFocus() != nullptr) Voices.Heard = true;
-    for (TDXWaveList* List : WaveLists) List->Restore();
+    // Only what was played waiting for the device is decoded now; every other sound when it is
+    // first played, so a game with the sound switched off never holds a decoded sample.
     StartPending(Pending);
   }
 
@@ -125,14 +135,18 @@ TDXSound::~TDXSound() {
 }
 
 void TDXSound::Initialize() {
+  FNative->OpenWanted = false;
   FNative->Device->Open();
   // Opened, given up on or none opened: nothing waits for the device any more.
   FNative->PendingStarts.clear();
 }
 
-void TDXSound::InitializeWhenIdle() { FNative->Device->OpenWhenIdle(); }
+void TDXSound::InitializeWhenIdle() {
+  if (!FNative->Open()) FNative->OpenWanted = true;
+}
 
 void TDXSound::Finalize() {
+  FNative->OpenWanted = false;
   FNative->PendingStarts.clear();
   FNative->Device->Close();
 }
@@ -164,6 +178,7 @@ void TDXSoundNative::Unbind(TDXWaveList& List) {
 
 void TDXSoundNative::StartPending(const std::vector<TPendingStart>& Starts) {
   for (const TPendingStart& Pending : Starts) {
+    if (Pending.Item->FNative->Bound != nullptr) Pending.Item->Restore(*Pending.Item->FNative->Bound);
     const auto& Decoded = Pending.Item->FNative->Decoded;
     if (Decoded != nullptr) Start(*Pending.Item, Decoded, Pending.Looped, Pending.MaxPlayingCount, Pending.AtMs);
   }
@@ -193,6 +208,7 @@ void TWaveCollectionItem::Unload() {
 
 void TWaveCollectionItem::Play(bool Wait) {
   TNative& N = *FNative;
+  if (N.Bound != nullptr) N.Bound->Native()->OpenIfWanted();
   if (N.Decoded == nullptr && N.Bound != nullptr && N.Bound->Native()->Device->OpenPending()) {
     if (!Wait) {
       N.Bound->Native()->PendingStarts.push_back({this, Looped, MaxPlayingCount, N.Bound->Native()->NowMs()});
@@ -201,6 +217,7 @@ void TWaveCollectionItem::Play(bool Wait) {
     // A start that is waited for cannot wait for the loop to go idle.
     N.Bound->Initialize();
   }
+  if (N.Decoded == nullptr && N.Bound != nullptr) Restore(*N.Bound);
   if (N.Decoded == nullptr || N.Sound == nullptr || !N.Sound->Initialized()) return;
   TDXSoundNative& Device = *N.Sound->Native();
   const std::uint64_t Serial = Device.Start(*this, N.Decoded, Looped, MaxPlayingCount, Device.NowMs());
@@ -221,7 +238,6 @@ TWaveCollectionItem& TDXWaveList::Add(std::string Name, std::span<const std::uin
   FItems.push_back(std::make_unique<TWaveCollectionItem>(std::move(Name), WavFile));
   TWaveCollectionItem& Item = *FItems.back();
   Item.FNative->Bound = FDXSound;
-  if (FDXSound != nullptr) Item.Restore(*FDXSound);
   return Item;
 }
 

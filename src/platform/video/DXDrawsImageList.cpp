@@ -35,15 +35,14 @@ struct TPictureCollectionItem::TNative {
     SDL_Surface* Surface;
   };
 
-  SDL_Surface* Source = nullptr;   // the picture as stored (4, 8 or 24 bits)
+  // The picture's size. As stored (4, 8 or 24 bits) it is decoded only to be converted: the
+  // file's bytes stay in the program, the decoded picture would only take memory.
+  int PictureWidth = 0, PictureHeight = 0;
   SDL_Surface* Display = nullptr;  // its copy in the drawing surface's layout; nullptr while unloaded
   std::vector<TScaled> Scaled;
 
   TNative() = default;
-  ~TNative() {
-    Unload();
-    if (Source != nullptr) SDL_FreeSurface(Source);
-  }
+  ~TNative() { Unload(); }
   TNative(const TNative&) = delete;
   TNative& operator=(const TNative&) = delete;
 
@@ -112,19 +111,30 @@ struct TPictureCollectionItem::TNative {
   }
 };
 
+namespace {
+
+// The picture as stored in its BMP file; nullptr when the file is not a picture.
+SDL_Surface* DecodeBmp(std::span<const std::uint8_t> BmpFile) {
+  SDL_RWops* Stream = BmpFile.empty() ? nullptr : SDL_RWFromConstMem(BmpFile.data(), static_cast<int>(BmpFile.size()));
+  return Stream != nullptr ? SDL_LoadBMP_RW(Stream, 1) : nullptr;
+}
+
+}  // namespace
+
 TPictureCollectionItem::TPictureCollectionItem(std::string ItemName, std::span<const std::uint8_t> BmpFile)
     : Name(std::move(ItemName)), FBmpFile(BmpFile), FNative(std::make_unique<TNative>()) {
-  SDL_RWops* Stream =
-      FBmpFile.empty() ? nullptr : SDL_RWFromConstMem(FBmpFile.data(), static_cast<int>(FBmpFile.size()));
-  if (Stream != nullptr) FNative->Source = SDL_LoadBMP_RW(Stream, 1);
-  if (FNative->Source == nullptr) throw Exception("Bitmap image is not valid");
+  SDL_Surface* Source = DecodeBmp(FBmpFile);
+  if (Source == nullptr) throw Exception("Bitmap image is not valid");
+  FNative->PictureWidth = Source->w;
+  FNative->PictureHeight = Source->h;
+  SDL_FreeSurface(Source);
 }
 
 TPictureCollectionItem::~TPictureCollectionItem() = default;
 
-int TPictureCollectionItem::Width() const { return FNative->Source->w; }
+int TPictureCollectionItem::Width() const { return FNative->PictureWidth; }
 
-int TPictureCollectionItem::Height() const { return FNative->Source->h; }
+int TPictureCollectionItem::Height() const { return FNative->PictureHeight; }
 
 void TPictureCollectionItem::StretchDraw(TDirectDrawSurface& Dest, const TRect& DestRect, int PatternIndex) {
   // The whole picture is its only pattern.
@@ -148,7 +158,10 @@ void TPictureCollectionItem::Restore(const TDirectDrawSurface& Format) {
   SDL_Surface* Target = SdlSurfaceOf(Format);
   if (Target == nullptr) return;
   // A picture that cannot be converted stays unloaded: it is left out of every frame.
-  FNative->Display = SDL_ConvertSurfaceFormat(FNative->Source, Target->format->format, 0);
+  SDL_Surface* Source = DecodeBmp(FBmpFile);
+  if (Source == nullptr) return;
+  FNative->Display = SDL_ConvertSurfaceFormat(Source, Target->format->format, 0);
+  SDL_FreeSurface(Source);
   if (FNative->Display != nullptr) SDL_SetSurfaceBlendMode(FNative->Display, SDL_BLENDMODE_NONE);
 }
 

@@ -33,11 +33,12 @@ class TDXSound : public TObject {
   // bound to it; a failure leaves the component silent and is not reported. Does nothing
   // when the device is open already. Waits a few seconds at most for the sound server.
   void Initialize();
-  // As Initialize, but when the application's loop next goes idle (the window and its first
-  // frame are on screen by then): opening the device and decoding take tens of milliseconds
-  // through a sound server. Sounds started meanwhile keep time from their start and are
-  // heard from their first sample once the device is open. A sound server that never
-  // answers holds up nothing. At once without an application.
+  // As Initialize, but once a sound is played, when the application's loop next goes idle (the
+  // window and its first frame are on screen by then): opening the device and decoding take
+  // tens of milliseconds through a sound server, and a game that plays nothing (its sound
+  // switched off) needs no device. Sounds started meanwhile keep time from their start and are
+  // heard from their first sample once the device is open. A sound server that never answers
+  // holds up nothing. Without an application, at the first sound played.
   void InitializeWhenIdle();
   // Stops every sound, releases the decoded sounds and closes the device.
   void Finalize();
@@ -76,6 +77,7 @@ class TWaveCollectionItem {
   void Play(bool Wait);
 
   // Decodes into the device format, once per opening of Sound's device; nothing while it is closed.
+  // Play decodes a sound not decoded yet, so only the sounds played are ever held decoded.
   void Restore(TDXSound& Sound);
   // Stops this sound's copies and releases the decoded data.
   void Unload();
@@ -88,8 +90,8 @@ class TWaveCollectionItem {
   std::unique_ptr<TNative> FNative;
 };
 
-// Bound to its sound component for life: it is decoded whenever that component opens
-// the device, and released when the device closes.
+// Bound to its sound component for life: each item is decoded when first played on an open
+// device (or by Restore), and released when the device closes.
 class TDXWaveList : public TObject {
  public:
   explicit TDXWaveList(TDXSound& DXSound);
@@ -97,11 +99,11 @@ class TDXWaveList : public TObject {
   TDXWaveList(const TDXWaveList&) = delete;
   TDXWaveList& operator=(const TDXWaveList&) = delete;
 
-  // An item added while the device is open is decoded at once.
+  // The item is decoded when it is first played.
   TWaveCollectionItem& Add(std::string Name, std::span<const std::uint8_t> WavFile);
   TWaveCollectionItem& operator[](int Index) { return *FItems.at(static_cast<std::size_t>(Index)); }
   int Count() const { return static_cast<int>(FItems.size()); }
-  // Decodes every item for the device (after the device opened).
+  // Decodes every item not decoded yet for the open device.
   void Restore();
   // Releases every decoded item (when the device closes).
   void Unload();
