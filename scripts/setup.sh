@@ -36,18 +36,23 @@ check_packages=(libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
 windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                   cmake ninja-build dpkg-dev xz-utils wine wine64 nsis zip unzip googletest fonts-wine
                   fonts-dejavu-core fonts-wqy-microhei xvfb)
+# The browser version and its tests: Debian's Emscripten (its compilers, and Node.js it runs on)
+# and Debian's Chromium, driven headless. npm and playwright-core come from
+# scripts/web/browser-setup.sh, which installs Debian's npm only where no npm is there.
+web_packages=(emscripten chromium python3)
 # The rest of the test command: the multi-mode X server, the window managers of the desktops
 # (with what they need to draw frames and read their settings), sound servers and Wayland compositor
 # of the end-to-end tests, the input method (IBus, its pinyin engine, gdbus to set the engine,
 # a private session bus), the style checks, the fuzzer's clang, the Debian 13 check's debootstrap,
-# ccache for the test command's several builds; and the Windows cross-build and its checks.
+# ccache for the test command's several builds; the Windows cross-build and its checks; and the
+# browser build and its browser.
 test_packages=("${check_packages[@]}"
                xfwm4 mutter kwin-x11 kwin-style-breeze marco mate-settings-daemon-common metacity dbus
                xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
                pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber sway grim wtype
                ibus ibus-libpinyin libglib2.0-bin dbus-daemon
                clang libclang-rt-dev clang-format debootstrap ccache
-               "${windows_packages[@]}")
+               "${windows_packages[@]}" "${web_packages[@]}")
 # scripts/perf.sh compares start-up with ltris and builds its X probe in C; scripts/profile.sh
 # traces and samples the game.
 perf_packages=(ltris gcc libx11-dev strace linux-perf)

@@ -4,10 +4,12 @@
 # sanitizers, and in a Release build with Debian's hardening flags; a bounded fuzzing run of
 # the settings store; and the Debian package built, installed, started and removed
 # (scripts/test-package.sh); and the same build, tests, window and package on a minimal Debian 13
-# made with debootstrap (scripts/test-debian13.sh); and the Windows version: its libraries and the
+# made with debootstrap (scripts/test-debian13.sh); the Windows version: its libraries and the
 # game cross-built, the unit and window-level tests run under Wine, the zip and the installer built,
-# the installer and the installed game tested under Wine (scripts/windows/). Every build treats
-# warnings as errors.
+# the installer and the installed game tested under Wine (scripts/windows/); the browser version:
+# its libraries and the page built with Emscripten, played in headless Chromium (scripts/web/); and
+# the benchmarks that set the game beside its floor, on the desktop and in the browser (they print
+# their figures and fail only when they cannot run). Every build treats warnings as errors.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,15 +53,21 @@ stage_summary() {
 }
 # The Debian 13 system is made, and what its check needs installed, beside the builds after the
 # end-to-end tests: that is mostly downloading and unpacking, which those builds leave room for.
-# The check itself runs at the end.
+# The check itself runs at the end. The browser's libraries are built beside them too, at the
+# lowest priority (from scratch that is mostly configure checks, one at a time; from the cache,
+# nothing): the browser stage finds them made, or waits for them under the cache's lock.
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 debian13_prepare=""
-stop_debian13_prepare() {
-  [[ -n "$debian13_prepare" ]] && kill "$debian13_prepare" 2>/dev/null && wait "$debian13_prepare" 2>/dev/null
+web_deps=""
+stop_beside() {
+  local job
+  for job in "$debian13_prepare" "$web_deps"; do
+    [[ -n "$job" ]] && kill "$job" 2>/dev/null && wait "$job" 2>/dev/null
+  done
   return 0
 }
-trap 'stop_debian13_prepare; stage_summary' EXIT
+trap 'stop_beside; stage_summary' EXIT
 
 stage "set-up" "packages, the default build"
 # The packages first, then the build through ccache: on a fresh machine ccache comes with them,
@@ -81,6 +89,8 @@ ctest --test-dir build --output-on-failure -L e2e --repeat until-pass:2 || statu
 
 $sudo scripts/test-debian13.sh --prepare >build/debian13-prepare.log 2>&1 &
 debian13_prepare=$!
+nice -n 19 scripts/web/build-deps.sh >build/web-deps.log 2>&1 &
+web_deps=$!
 
 stage "sanitizers" "address, undefined: built and tested"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIKKON_SANITIZE=ON -DBRIKKON_BENCH=OFF \
@@ -130,6 +140,19 @@ if scripts/windows/test-windows.sh build-windows; then
 else
   status=1
 fi
+
+stage "browser" "built with Emscripten, played in headless Chromium"
+# A failed build of the libraries beside the others is told here; the stage builds them itself.
+if ! wait "$web_deps"; then
+  echo "-- building the browser's libraries beside the builds failed; its log ends:"
+  tail -n 20 build/web-deps.log
+fi
+web_deps=""
+scripts/web/test-web.sh || status=1
+
+stage "benchmarks" "beside the floor: a bare SDL2 program, a blank page"
+scripts/perf-floor.sh build-release/brikkon || status=1
+scripts/web/bench-web.sh --no-build || status=1
 
 stage "debian-13" "built, tested, started and packaged in a debootstrapped system"
 # A failed preparation is told here; the check makes or finishes the system itself.
