@@ -34,10 +34,21 @@ function windowFollowsFullScreen() {
   window.brikkonBrowserEsc = () => leave.call(document);
 }
 
+// Runs in the page: the screen keeps its size whatever the window's, as a desktop's does. The
+// browser's emulation makes the screen as large as the page each time the page is resized, and a
+// page that asks for full screen sizes its canvas for the screen: the second full screen would be
+// sized for the window the page had just been.
+function screenKeepsItsSize(size) {
+  for (const [name, value] of [['width', size.width], ['height', size.height], ['availWidth', size.width], ['availHeight', size.height]])
+    Object.defineProperty(Screen.prototype, name, { get: () => value, configurable: true });
+}
+
 const s = gameScenario({
   initScripts: [windowFollowsFullScreen],
-  setup: (context) =>
-    context.exposeBinding('brikkonWindowSize', ({ page }, full) => page.setViewportSize(full ? SCREEN : VIEWPORT)),
+  setup: async (context) => {
+    await context.addInitScript(screenKeepsItsSize, SCREEN);
+    await context.exposeBinding('brikkonWindowSize', ({ page }, full) => page.setViewportSize(full ? SCREEN : VIEWPORT));
+  },
 });
 
 const isFullScreen = (page) => page.evaluate(() => document.fullscreenElement !== null);

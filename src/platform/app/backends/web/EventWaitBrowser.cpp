@@ -77,28 +77,45 @@ EM_JS(int, BrikkonBrowserLeftFullScreen, (), {
 });
 
 // Shows or hides the canvas of a window after the first (the name prompt, an error box): SDL's
-// Emscripten driver gives each such window a canvas of its own over the page, but hides none. The
-// keyboard goes with it: to the canvas shown, or back to the game's when it is hidden.
+// Emscripten driver gives each such window a canvas of its own over the page, but hides none.
 EM_JS(void, BrikkonShowWindowCanvas, (unsigned Id, int Shown), {
   const canvas = document.getElementById("SDL-window-" + Id);
-  if (!canvas) return;
-  const display = Shown ? "" : "none";
-  if (canvas.style.display === display) return;
-  canvas.style.display = display;
-  (Shown ? canvas : Module["canvas"]).focus();
+  if (canvas) canvas.style.display = Shown ? "" : "none";
+});
+
+// Gives the keyboard to the canvas of the window Id (0: the game's own canvas): each window's keys
+// are taken from its own canvas. Taken from another of the program's canvases, or from nowhere
+// (a canvas hidden or removed leaves the page's body with it) when the window that should have it
+// changed; the page's own elements keep it.
+EM_JS(void, BrikkonFocusWindowCanvas, (unsigned Id), {
+  const canvas = (Id !== 0 && document.getElementById("SDL-window-" + Id)) || Module["canvas"];
+  const now = document.activeElement;
+  const changed = Module["brikkonKeysTo"] !== canvas;
+  Module["brikkonKeysTo"] = canvas;
+  if (now === canvas) return;
+  const ours = now === Module["canvas"] || (now && now.classList.contains("SDL-window"));
+  if (ours || (changed && (!now || now === document.body))) canvas.focus();
 });
 // clang-format on
 
 // The page shows the windows the program shows: SDL hides none of the canvases its windows after
 // the first are drawn on. Window ids are given in order and never again, so the windows there
-// are, are among the ids up to the highest one made.
+// are, are among the ids up to the highest one made. The keyboard goes to the newest window
+// shown (a dialog over another dialog, or over the game), whatever order the canvases were
+// made, hidden or removed in: a dialog made before the last one was hidden must not lose it to
+// the game's canvas.
 void ShowShownWindows() {
   static Uint32 Highest = 0;
   while (SDL_GetWindowFromID(Highest + 1) != nullptr) ++Highest;
+  Uint32 Newest = 0;
   for (Uint32 Id = 1; Id <= Highest; ++Id) {
     SDL_Window* Window = SDL_GetWindowFromID(Id);
-    if (Window != nullptr) BrikkonShowWindowCanvas(Id, (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) != 0 ? 1 : 0);
+    if (Window == nullptr) continue;
+    const bool Shown = (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) != 0;
+    BrikkonShowWindowCanvas(Id, Shown ? 1 : 0);
+    if (Shown) Newest = Id;
   }
+  BrikkonFocusWindowCanvas(Newest);
 }
 
 // The game leaves full screen by its FULL SCREEN action (F4), which also unchecks the action and
