@@ -32,10 +32,13 @@ check_packages=(libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei
 # Debian source packages, Wine to run the programs (without recommends: they pull in a large
 # graphics stack the tests do not use), NSIS for the installer, zip for the portable archive; for the
 # tests GoogleTest's sources, Wine's own fonts and the fonts the Linux tests use too, and Xvfb for a
-# desktop the system's own windows open on.
+# desktop the system's own windows open on. Both 64-bit and 32-bit (x86) Windows: the i686
+# compilers, and Wine's 32-bit part (wine32, from dpkg's i386 architecture, added below), which runs
+# the x86 program and the installer, a 32-bit program itself.
 windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                  cmake ninja-build dpkg-dev xz-utils wine wine64 nsis zip unzip googletest fonts-wine
-                  fonts-dejavu-core fonts-wqy-microhei xvfb)
+                  gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+                  cmake ninja-build dpkg-dev xz-utils wine wine64 wine32:i386 nsis zip unzip googletest
+                  fonts-wine fonts-dejavu-core fonts-wqy-microhei xvfb)
 # The browser version and its tests: Debian's Emscripten (its compilers, and Node.js it runs on)
 # and Debian's Chromium, driven headless. npm and playwright-core come from
 # scripts/web/browser-setup.sh, which installs Debian's npm only where no npm is there.
@@ -92,6 +95,13 @@ done
 if ((${#missing[@]})); then
   sudo=""
   [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  # Packages of another architecture (wine32:i386) need it among dpkg's; adding it again is harmless
+  # but only done once.
+  for entry in "${missing[@]}"; do
+    foreign=${entry##*:}
+    [[ "$entry" == *:* && "$foreign" != "$(dpkg --print-architecture)" ]] || continue
+    dpkg --print-foreign-architectures | grep -qx "$foreign" || $sudo dpkg --add-architecture "$foreign"
+  done
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
   # Each entry becomes the first of its names this release offers.
   names=()

@@ -1,6 +1,6 @@
-# Windows, cross-built with cmake/mingw-w64-x86_64.cmake: the static libraries of
-# scripts/windows/build-deps.sh, the registry for the settings, DirectWrite for fonts, and the
-# tests run under Wine.
+# Windows, cross-built with cmake/mingw-w64-x86_64.cmake (32-bit Windows: mingw-w64-i686.cmake):
+# the static libraries of scripts/windows/build-deps.sh, the registry for the settings,
+# DirectWrite for fonts, and the tests run under Wine.
 set(BRIKKON_BACKEND_base windows)
 set(BRIKKON_BACKEND_store windows)
 # The loop waits as the null system does, through SDL.
@@ -72,6 +72,12 @@ function(brikkon_platform_program target)
   endforeach()
   list(JOIN BRIKKON_VERSION_PARTS "," BRIKKON_VERSION_COMMAS)
   list(JOIN BRIKKON_VERSION_PARTS "." BRIKKON_VERSION_DOTS)
+  # The processor the manifest names must be the program's own, or Windows refuses to start it.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(BRIKKON_MANIFEST_ARCH amd64)
+  else()
+    set(BRIKKON_MANIFEST_ARCH x86)
+  endif()
   set(BRIKKON_WINDOWS_MANIFEST ${PROJECT_BINARY_DIR}/brikkon.manifest)
   configure_file(${PROJECT_SOURCE_DIR}/data/windows/brikkon.manifest.in ${PROJECT_BINARY_DIR}/brikkon.manifest @ONLY)
   brikkon_windows_resources(${target} brikkon ${PROJECT_BINARY_DIR}/brikkon-icon.rc ${BRIKKON_WINDOWS_MANIFEST}

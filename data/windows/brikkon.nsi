@@ -1,8 +1,12 @@
 ; The Windows installer, built by scripts/windows/dist.sh:
-;   makensis -DVERSION=1.0 -DVERSION4=1.0.0.0 -DSTAGE=<folder> -DFILES=<list> -DICON=<.ico>
-;            -DOUTFILE=<setup.exe> brikkon.nsi
-; STAGE is the folder of what the zip holds; FILES an include file dist.sh writes from it, a line
+;   makensis -DVERSION=1.0 -DVERSION4=1.0.0.0 -DSTAGE_X64=<folder> -DFILES_X64=<list>
+;            -DSTAGE_X86=<folder> -DFILES_X86=<list> -DICON=<.ico> -DOUTFILE=<setup.exe> brikkon.nsi
+; STAGE_X64 and STAGE_X86 are the folders of what the x86_64 and the x86 zips hold; FILES_X64 and
+; FILES_X86 include files dist.sh writes from them, a line
 ; `!insertmacro BrikkonFile "<\sub-folder or nothing>" "<name>"` per file.
+;
+; The installer is a 32-bit program, so that it starts on every Windows: on 64-bit Windows it
+; installs the x86_64 program, on 32-bit Windows the x86 one (same files, same places).
 ;
 ; Installs for the player who runs it, without an administrator's rights: into
 ; %LOCALAPPDATA%\Programs\Brikkon, with a Start-menu entry and an entry in the list of programs
@@ -22,12 +26,11 @@
 !define EXIT_LEFT_BEHIND 5   ; the uninstaller could not remove the program: nothing else was removed
 ; A silent run that stops says why on standard error as well.
 
-!ifndef VERSION | VERSION4 | STAGE | FILES | ICON | OUTFILE
-  !error "VERSION, VERSION4, STAGE, FILES, ICON and OUTFILE must be defined (scripts/windows/dist.sh does)"
+!ifndef VERSION | VERSION4 | STAGE_X64 | FILES_X64 | STAGE_X86 | FILES_X86 | ICON | OUTFILE
+  !error "VERSION, VERSION4, STAGE_X64, FILES_X64, STAGE_X86, FILES_X86, ICON and OUTFILE must be defined (scripts/windows/dist.sh does)"
 !endif
 
-; The 32-bit installer stub does not start on a 64-bit system without 32-bit support.
-Target amd64-unicode
+Target x86-unicode
 Unicode true
 SetCompressor /SOLID lzma
 
@@ -58,6 +61,7 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 Brikkon developers (MIT lic
 
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
+!include "x64.nsh"
 !include "MUI2.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -68,7 +72,7 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 Brikkon developers (MIT lic
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README-Windows.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${STAGE_X64}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -114,14 +118,14 @@ Function ${UN}RunElevatedIfNeeded
     Push "Installing ${APP} for all users needs an administrator's rights: nothing was changed."
     Call ${UN}Refuse
   ${EndIf}
-  ; SHELLEXECUTEINFOW as 64-bit Windows lays it out (112 bytes, padded after nShow and dwHotKey);
-  ; 0x40 is SEE_MASK_NOCLOSEPROCESS, for the process to wait for.
-  System::Call '*(i 112, i 0x40, p $HWNDPARENT, w "runas", w "$EXEPATH", w "/RELAUNCHED $1", p 0, i 1, i 0, \
-                   p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r2'
+  ; SHELLEXECUTEINFOW as a 32-bit program lays it out (60 bytes, no padding); 0x40 is
+  ; SEE_MASK_NOCLOSEPROCESS, for the process to wait for.
+  System::Call '*(i 60, i 0x40, p $HWNDPARENT, w "runas", w "$EXEPATH", w "/RELAUNCHED $1", p 0, i 1, \
+                   p 0, p 0, p 0, p 0, i 0, p 0, p 0) p .r2'
   System::Call 'shell32::ShellExecuteExW(p r2) i .r3'
   StrCpy $5 ${EXIT_NOT_ELEVATED}
   ${If} $3 <> 0
-    System::Call '*$2(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .r4)'
+    System::Call '*$2(i, i, p, p, p, p, p, i, p, p, p, p, i, p, p .r4)'
     System::Call 'kernel32::WaitForSingleObject(p r4, i -1)'
     System::Call 'kernel32::GetExitCodeProcess(p r4, *i .r5)'
     System::Call 'kernel32::CloseHandle(p r4)'
@@ -229,6 +233,11 @@ FunctionEnd
 ; for every user is: the registry's and the shell's folders follow it (SHCTX below is HKLM or
 ; HKCU by it).
 Function ${UN}ChooseKind
+  ; The 32-bit installer on 64-bit Windows: the entries go where the 64-bit system keeps its own,
+  ; not into the 32-bit programs' view.
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
   ${If} $AllUsers == 1
     SetShellVarContext all
     Call ${UN}RunElevatedIfNeeded
@@ -286,7 +295,16 @@ Section "Brikkon"
     File "${STAGE}${SUB}\${NAME}"
     FileWrite $9 "${SUB}\${NAME}$\r$\n"
   !macroend
-  !include "${FILES}"
+  ; The program for the Windows that runs the installer.
+  ${If} ${RunningX64}
+    !define STAGE "${STAGE_X64}"
+    !include "${FILES_X64}"
+    !undef STAGE
+  ${Else}
+    !define STAGE "${STAGE_X86}"
+    !include "${FILES_X86}"
+    !undef STAGE
+  ${EndIf}
   !macroundef BrikkonFile
   FileClose $9
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -303,8 +321,9 @@ Section "Brikkon"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" "$\"$INSTDIR\uninstall.exe$\" /S"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
-  ; The size the list of programs shows, in KiB.
-  SectionGetSize 0 $0
+  ; The size the list of programs shows, in KiB: what was installed (the section holds both
+  ; programs).
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
@@ -317,6 +336,9 @@ Function un.onInit
     StrCpy $AllUsers 1
   ${EndIf}
   ; The installation for every user is the one whose folder this uninstaller belongs to.
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
   ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $1 != ""
   ${AndIf} $1 == $INSTDIR
@@ -336,12 +358,13 @@ Section "Uninstall"
     Call un.Refuse
   ${EndIf}
   Call un.RemoveListedFiles
-  ; The files this version ships, each by name, for an installation without a list.
+  ; The files this version ships, each by name, for an installation without a list (the x86
+  ; program's folder holds the same names).
   !macro BrikkonFile SUB NAME
     Delete "$INSTDIR${SUB}\${NAME}"
     RMDir "$INSTDIR${SUB}"
   !macroend
-  !include "${FILES}"
+  !include "${FILES_X64}"
   !macroundef BrikkonFile
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: a portable copy's Brikkon.reg, or a player's own files, keep the folder.

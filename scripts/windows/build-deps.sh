@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries the Windows program links statically (SDL2, SDL2_ttf, FreeType) for
-# x86_64 Windows with MinGW-w64, from Debian 12's own source packages at the versions Debian 12
-# ships, and prints the prefix that holds them (for -DBRIKKON_MINGW_DEPS=...). Needs the packages
-# of `scripts/setup.sh --windows`.
+# 64-bit or 32-bit Windows with MinGW-w64, from Debian 12's own source packages at the versions
+# Debian 12 ships, and prints the prefix that holds them (for -DBRIKKON_MINGW_DEPS=...). Needs the
+# packages of `scripts/setup.sh --windows`.
+#
+#   scripts/windows/build-deps.sh [x86_64|i686]     (x86_64 when not given)
 #
 # The prefix lives in a cache outside the clone, ${BRIKKON_CACHE:-/var/cache/brikkon}/mingw-deps/,
-# under a key made of the source versions, the compiler's version and this script's, the shared
-# cache script's and the toolchain file's contents, built under a lock and fetched with an apt
-# of its own as scripts/lib/deps-cache.sh describes.
+# under a key made of the architecture, the source versions, the compiler's version and this
+# script's, the shared cache script's and the toolchain files' contents, built under a lock and
+# fetched with an apt of its own as scripts/lib/deps-cache.sh describes.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+arch=${1:-x86_64}
+case "$arch" in
+  x86_64 | i686) ;;
+  *)
+    echo "usage: $0 [x86_64|i686]" >&2
+    exit 2
+    ;;
+esac
+toolchain="$root/cmake/mingw-w64-$arch.cmake"
+triplet=$arch-w64-mingw32
+# Debian's package names spell the architecture with a dash.
+pkg_arch=${arch//_/-}
 deps_name=build-deps.sh
 # shellcheck source=../lib/deps-cache.sh
 source "$root/scripts/lib/deps-cache.sh"
@@ -22,8 +35,8 @@ sdl2_version=2.26.5+dfsg-1
 sdl2_ttf_version=2.20.1+dfsg-2
 freetype_version=2.12.1+dfsg-5+deb12u4
 
-cc=x86_64-w64-mingw32-gcc-posix
-for tool in "$cc" x86_64-w64-mingw32-g++-posix cmake ninja apt-get dpkg-source flock sha256sum; do
+cc=$triplet-gcc-posix
+for tool in "$cc" "$triplet-g++-posix" cmake ninja apt-get dpkg-source flock sha256sum; do
   command -v "$tool" >/dev/null || {
     echo "build-deps.sh: $tool is missing (scripts/setup.sh --windows installs it)" >&2
     exit 1
@@ -33,13 +46,14 @@ done
 # The compilers' own version says only "12-posix": their Debian packages (and the MinGW-w64
 # headers and runtime) tell a rebuilt compiler apart.
 compilers() {
-  dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
-    mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 2>/dev/null || true
+  dpkg-query -W -f='${Package} ${Version}\n' "gcc-mingw-w64-$pkg_arch-posix" "g++-mingw-w64-$pkg_arch-posix" \
+    "mingw-w64-$pkg_arch-dev" "binutils-mingw-w64-$pkg_arch" 2>/dev/null || true
   "$cc" -v 2>&1 | tail -n 1
   cmake --version | head -n 1
 }
-hash=$({ cat "$0" "$root/scripts/lib/deps-cache.sh" "$toolchain"; compilers; } | sha256sum | cut -c1-12)
-key="sdl2-${sdl2_version}_ttf-${sdl2_ttf_version}_ft-${freetype_version}_${hash}"
+hash=$({ cat "$0" "$root/scripts/lib/deps-cache.sh" "$toolchain" "$root/cmake/mingw-w64-common.cmake"; compilers; } |
+  sha256sum | cut -c1-12)
+key="${arch}_sdl2-${sdl2_version}_ttf-${sdl2_ttf_version}_ft-${freetype_version}_${hash}"
 deps_cache_open "${BRIKKON_CACHE:-/var/cache/brikkon}/mingw-deps" "$key"
 
 deps_fetch_sources "libsdl2=$sdl2_version" "libsdl2-ttf=$sdl2_ttf_version" "freetype=$freetype_version"

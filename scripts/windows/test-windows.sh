@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Cross-builds the game and its unit and window tests for 64-bit Windows and runs the tests under
+# Cross-builds the game and its unit and window tests for 64-bit (or 32-bit) Windows and runs the tests under
 # Wine through ctest, in Wine prefixes of this run's own (one per test running at once): they are
 # made and their services started before the tests, stopped and removed after them, whatever the
 # outcome. Exits non-zero when the build or a test fails, and prints how long the run took.
 #
-#   scripts/windows/test-windows.sh [BUILD_DIR] [-- CTEST_ARGS...]
+#   scripts/windows/test-windows.sh [--arch x86_64|x86] [BUILD_DIR] [-- CTEST_ARGS...]
 #
-# BUILD_DIR defaults to build-windows in the clone. Needs the packages of
-# `scripts/setup.sh --windows` (MinGW-w64, Wine, googletest's sources).
+# --arch x86 builds for 32-bit Windows (MinGW-w64 i686) and runs the tests in 32-bit prefixes
+# (WINEARCH=win32); x86_64 is the default. BUILD_DIR defaults to build-windows in the clone
+# (build-windows-x86 for x86). Needs the packages of `scripts/setup.sh --windows` (MinGW-w64, Wine
+# with its 32-bit part, googletest's sources).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build="$root/build-windows"
+triplet=x86_64 build="$root/build-windows"
+export WINEARCH=win64
+if [[ "${1:-}" == --arch ]]; then
+  case "${2:-}" in
+    x86_64) ;;
+    x86) triplet=i686 build="$root/build-windows-x86" WINEARCH=win32 ;;
+    *)
+      echo "usage: $0 [--arch x86_64|x86] [BUILD_DIR] [-- CTEST_ARGS...]" >&2
+      exit 2
+      ;;
+  esac
+  shift 2
+fi
 if [[ $# -gt 0 && $1 != -- ]]; then
   build=$1
   shift
@@ -26,8 +40,8 @@ trap report_time EXIT
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-deps=$("$here/build-deps.sh")
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+deps=$("$here/build-deps.sh" "$triplet")
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$triplet.cmake" \
   -DBRIKKON_MINGW_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIKKON_BENCH=OFF -DBRIKKON_WERROR=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-test-prefix.sh" "${launcher[@]}"
 cmake --build "$build" -j"$(nproc)"

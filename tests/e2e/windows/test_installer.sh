@@ -12,9 +12,11 @@
 # - the uninstallation removes every file of the program, its entries, and no score;
 # - /ALLUSERS installs into Program Files\Brikkon with the entries for every user (HKLM), and its
 #   uninstaller takes them away again.
-# Usage: test_installer.sh [brikkon-<version>-windows-x86_64-setup.exe]
-# Without an installer named, scripts/windows/dist.sh builds one (and its zip) into dist/. The zip
-# beside the installer, when there is one, is what the installed files must match.
+# Usage: test_installer.sh [brikkon-<version>-windows-setup.exe]
+# Without an installer named, scripts/windows/dist.sh builds one (and the zips) into dist/. The
+# x86_64 zip beside the installer, when there is one, is what the installed files must match (the
+# prefix is a 64-bit Windows; tests/e2e/windows/test_wine_game.sh --arch x86 installs the x86
+# program on a 32-bit one).
 # Exit code 77 (skipped) when Wine or makensis is missing.
 set -euo pipefail
 
@@ -31,17 +33,17 @@ setup=${1:-}
 if [[ -z "$setup" ]]; then
   note "building the installer"
   "$root/scripts/windows/dist.sh"
-  setup=$(ls -t "$root"/dist/brikkon-*-windows-x86_64-setup.exe | head -n 1)
+  setup=$(ls -t "$root"/dist/brikkon-*-windows-setup.exe | head -n 1)
 fi
 setup=$(readlink -f "$setup")
 [[ -f "$setup" ]] || fail "no installer at $setup"
 version=$(basename "$setup")
 version=${version#brikkon-}
-version=${version%-windows-x86_64-setup.exe}
-zip=${setup%-setup.exe}.zip
+version=${version%-windows-setup.exe}
+zip=$(dirname "$setup")/brikkon-$version-windows-x86_64.zip
 
 work=$(mktemp -d /tmp/brikkon-wine-installer.XXXXXX)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
 # No Gecko or Mono prompts; no menu entries for the host's desktop from the installer's shortcut.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY

@@ -11,18 +11,38 @@
 # - with the desktop at 192 dpi (200 %) the window opens at 1072 x 696, and without a sound
 #   server the game plays silent and still ends with exit code 0;
 # - the uninstaller removes the program and keeps the scores.
-# Usage: test_wine_game.sh [brikkon-<version>-windows-x86_64-setup.exe]   (default: dist.sh builds it)
-# Exit code 77 (skipped) when Wine or makensis is missing.
+# --arch x86_64 (the default) plays it on a 64-bit Windows, where the installer must install the
+# x86_64 program; --arch x86 on a 32-bit Windows (a WINEARCH=win32 prefix, Wine's wine32), where it
+# must install the x86 one. Each is the program of that architecture's zip when the zip is beside
+# the installer.
+# Usage: test_wine_game.sh [--arch x86_64|x86] [brikkon-<version>-windows-setup.exe]
+#        (default: dist.sh builds it)
+# Exit code 77 (skipped) when Wine or makensis is missing. The installer is a 32-bit program: both
+# architectures need Wine's 32-bit part (Debian's wine32, scripts/setup.sh --windows).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 source "$root/tests/e2e/windows/need-wine.sh"
+arch=x86_64
+if [[ "${1:-}" == --arch ]]; then
+  arch=${2:-}
+  shift 2 || true
+fi
+case "$arch" in
+  x86_64) wine_arch=win64 pe_machine=8664 ;;
+  x86) wine_arch=win32 pe_machine=014c ;;
+  *)
+    echo "usage: $0 [--arch x86_64|x86] [SETUP.exe]" >&2
+    exit 2
+    ;;
+esac
 setup=${1:-}
 if [[ -z "$setup" ]]; then
   "$root/scripts/windows/dist.sh"
-  setup=$(ls -t "$root"/dist/brikkon-*-windows-x86_64-setup.exe | head -n 1)
+  setup=$(ls -t "$root"/dist/brikkon-*-windows-setup.exe | head -n 1)
 fi
 setup=$(readlink -f "$setup")
+zip=$(dirname "$setup")/$(basename "$setup" -setup.exe)-$arch.zip
 
 # The game as lib.sh starts it: Wine running the installed program (BRIKKON_WINE_EXE, set once it
 # is installed), in the prefix made below.
@@ -31,11 +51,18 @@ printf '%s\n' '#!/bin/sh' 'exec wine "$BRIKKON_WINE_EXE"' >"$launcher"
 chmod +x "$launcher"
 source "$root/tests/e2e/lib.sh" "$launcher"
 source "$root/tests/e2e/pulse.sh"
-export WINEPREFIX=$E2E_DIR/prefix WINEDEBUG=-all
+export WINEPREFIX=$E2E_DIR/prefix WINEARCH=$wine_arch WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine's processes end before the prefix is removed: one still writing there would leave it half gone.
 trap 'record_stop; stop_sound_server; wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; cleanup; rm -f "$launcher"' EXIT
 KEY='HKCU\Software\Velmoc\Brikkon'
+
+# pe_machine FILE: the processor a Windows program is for, as the hex of its PE header's field.
+pe_machine() {
+  local at
+  at=$(od -An -t u4 -j 60 -N 4 "$1" | tr -d ' ')
+  od -An -t x2 -j $((at + 4)) -N 2 "$1" | tr -d ' '
+}
 
 # reg_value SUBKEY NAME: "TYPE DATA" of a value as Wine's reg.exe shows it, one space between;
 # nothing when absent.
@@ -47,8 +74,14 @@ reg_value() {
 # Room for the window at 200 % (1072 x 696 and its frame).
 start_x 1280x1024
 layout 536 348
-note "installing $(basename "$setup") into a Wine prefix of its own"
-wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+note "installing $(basename "$setup") into a $wine_arch Wine prefix of its own"
+wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the $wine_arch prefix (is wine32 installed?)"
+# A 64-bit Windows has its 32-bit programs' system folder; a 32-bit one has none.
+if [[ $wine_arch == win32 ]]; then
+  [[ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]] || fail "the prefix is not a 32-bit Windows"
+else
+  [[ -d "$WINEPREFIX/drive_c/windows/syswow64" ]] || fail "the prefix is not a 64-bit Windows"
+fi
 wine "$setup" /S >/dev/null 2>&1 || fail "the installer failed"
 wineserver -w
 # Where an installation for the player goes: %LOCALAPPDATA%\Programs\Brikkon.
@@ -56,6 +89,13 @@ programs="$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')\\Programs\
 export BRIKKON_WINE_EXE="$programs\\brikkon.exe"
 installed=$(winepath -u "$BRIKKON_WINE_EXE" 2>/dev/null)
 [[ -f "$installed" ]] || fail "brikkon.exe was not installed in $programs"
+machine=$(pe_machine "$installed")
+[[ "$machine" == "$pe_machine" ]] || fail "the installed brikkon.exe is for machine $machine, not $arch ($pe_machine)"
+if [[ -f "$zip" ]]; then
+  unzip -p "$zip" "$(basename "$zip" .zip)/brikkon.exe" | cmp -s - "$installed" ||
+    fail "the installed brikkon.exe is not the one of $(basename "$zip")"
+fi
+note "installed the $arch program"
 
 start_pulse
 reference_raw "$root/assets/sounds/2_Startup.wav" "$E2E_DIR/startup.raw"
