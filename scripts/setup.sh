@@ -10,7 +10,7 @@
 #                             another Debian release, scripts/test-debian13.sh)
 #   scripts/setup.sh --perf   as --test, and what scripts/perf.sh compares against
 #   scripts/setup.sh --windows  only installs what the Windows cross-build needs
-#                             (scripts/windows/build-deps.sh, cmake/mingw-w64-x86_64.cmake)
+#                             (scripts/windows/build-deps.sh, cmake/mingw-w64-*.cmake)
 #   scripts/setup.sh --check --no-build   (or --test, --perf) installs, and builds nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
