@@ -1,6 +1,8 @@
 // Pulls the asset files of AssetList.h into the program with the assembler's .incbin, so the bytes are exactly the
 // files' bytes and the build (not the program) reads assets/. Each file gets a start label and a size word; CMake
 // lists the files as dependencies of this source, so changing one rebuilds it.
+// The declarations name the labels exactly as the assembly spells them: 32-bit Windows would
+// otherwise look for them with a leading underscore.
 #include "BrikkonAssets.h"
 
 #include <array>
@@ -12,7 +14,7 @@
 #error "BRIKKON_ASSET_DIR must name the assets folder"
 #endif
 
-#define BRIKKON_INCBIN(Symbol, Path)                                             \
+#define BRIKKON_INCBIN(Symbol, Path)                                                            \
   asm(BRIKKON_INCBIN_BEGIN                                                     \
       ".balign 16\n"                                                           \
       ".globl " #Symbol "_data\n" BRIKKON_INCBIN_HIDE(#Symbol "_data") #Symbol \
@@ -26,9 +28,9 @@
       ".globl " #Symbol "_size\n" BRIKKON_INCBIN_HIDE(#Symbol "_size") #Symbol \
       "_size:\n"                                                               \
       ".8byte 1b - " #Symbol "_data\n"                                         \
-      BRIKKON_INCBIN_SIZE(#Symbol "_size", "8") BRIKKON_INCBIN_END); \
-  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint8_t Symbol##_data[];       \
-  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint64_t Symbol##_size;
+      BRIKKON_INCBIN_SIZE(#Symbol "_size", "8") BRIKKON_INCBIN_END);                \
+  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint8_t Symbol##_data[] asm(#Symbol "_data"); \
+  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint64_t Symbol##_size asm(#Symbol "_size");
 
 #define BRIKKON_PICTURE_INCBIN(Index, Name, File) \
   BRIKKON_INCBIN(brikkon_picture_##Name, BRIKKON_ASSET_DIR "/pictures/" File)
