@@ -44,6 +44,7 @@ zip=$(dirname "$setup")/brikkon-$version-windows-x86_64.zip
 
 work=$(mktemp -d /tmp/brikkon-wine-installer.XXXXXX)
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+use_64bit_wine_tools
 # No Gecko or Mono prompts; no menu entries for the host's desktop from the installer's shortcut.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY

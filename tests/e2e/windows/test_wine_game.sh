@@ -52,6 +52,7 @@ chmod +x "$launcher"
 source "$root/tests/e2e/lib.sh" "$launcher"
 source "$root/tests/e2e/pulse.sh"
 export WINEPREFIX=$E2E_DIR/prefix WINEARCH=$wine_arch WINEDEBUG=-all
+[[ $wine_arch == win64 ]] && use_64bit_wine_tools
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine's processes end before the prefix is removed: one still writing there would leave it half gone.
 trap 'record_stop; stop_sound_server; wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; cleanup; rm -f "$launcher"' EXIT
