@@ -4,8 +4,8 @@
 # sanitizers, and in a Release build with Debian's hardening flags; a bounded fuzzing run of
 # the settings store; and the Debian package built, installed, started and removed
 # (scripts/test-package.sh); and the same build, tests, window and package on a minimal Debian 13
-# made with debootstrap (scripts/test-debian13.sh); the Windows version: its libraries and the
-# game cross-built, the unit and window-level tests run under Wine, the zip and the installer built,
+# made with debootstrap (scripts/test-debian13.sh); the Windows version, x64 and x86: its libraries
+# and the game cross-built, the unit and window-level tests run under Wine, the zip and the installer built,
 # the installer and the installed game tested under Wine (scripts/windows/); the browser version:
 # its libraries and the page built with Emscripten, played in headless Chromium (scripts/web/); and
 # the benchmarks that set the game beside its floor, on the desktop and in the browser (they print
@@ -127,16 +127,18 @@ fi
 stage "debian-package" "built, lintian, installed, started, removed"
 scripts/test-package.sh || status=1
 
-stage "windows" "cross-built, tested under Wine, packaged, installed and played under Wine"
-if scripts/windows/test-windows.sh build-windows; then
-  if BRIKKON_DIST_EXE=build-windows/brikkon.exe scripts/windows/dist.sh; then
-    setup=$(ls -t dist/brikkon-*-windows-x86_64-setup.exe | head -n 1)
-    bash tests/e2e/windows/test_installer.sh "$setup" || status=1
-    # Once more after a failure, as the Linux end-to-end tests above.
-    bash tests/e2e/windows/test_wine_game.sh "$setup" || bash tests/e2e/windows/test_wine_game.sh "$setup" || status=1
-  else
-    status=1
-  fi
+stage "windows" "cross-built for x64 and x86, tested under Wine, packaged, installed and played under Wine (64- and 32-bit prefixes)"
+windows_ok=1
+scripts/windows/test-windows.sh build-windows || windows_ok=""
+scripts/windows/test-windows.sh --arch x86 build-windows-x86 || windows_ok=""
+if [[ -n "$windows_ok" ]] &&
+  BRIKKON_DIST_EXE=build-windows/brikkon.exe BRIKKON_DIST_EXE_X86=build-windows-x86/brikkon.exe scripts/windows/dist.sh; then
+  setup=$(ls -t dist/brikkon-*-windows-setup.exe | head -n 1)
+  bash tests/e2e/windows/test_installer.sh "$setup" || status=1
+  # Once more after a failure, as the Linux end-to-end tests above.
+  bash tests/e2e/windows/test_wine_game.sh "$setup" || bash tests/e2e/windows/test_wine_game.sh "$setup" || status=1
+  bash tests/e2e/windows/test_wine_game.sh --arch x86 "$setup" ||
+    bash tests/e2e/windows/test_wine_game.sh --arch x86 "$setup" || status=1
 else
   status=1
 fi
