@@ -25,10 +25,7 @@ function(brikkon_platform_libraries)
 endfunction()
 
 # The desktop finds the program by its menu entry and icon, which are installed beside it.
-# The C++ runtime is linked in: the shared one costs about 1 MB of resident memory at start (its
-# symbol tables and relocations, read whole), the parts the game uses about 100 kB.
 function(brikkon_platform_program target)
-  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
 endfunction()
 
 # The test programs need nothing of the program's own.
