@@ -6,10 +6,12 @@
 # PulseAudio daemon (null sink at 48 kHz, reached through Wine's PulseAudio driver), per build a
 # prefix of its own with "Sound"="0" stored for the game, and PERF_WINE_ROUNDS rounds (default 3)
 # of the game and the bare program (each first in every other round), each left alone for
-# PERF_PLAY_SECONDS (default 20) after its first 4 s. Prints the medians, the floor beside each figure and the ratios: CPU (% of a core,
-# all threads of the program's Windows process, and Wine's server beside it), wake-ups (context
-# switches of the process's threads) per 500 ms clock step, peak resident memory (VmHWM) and the
-# time to the window viewable. The aim: the game's CPU within 1.5 times the bare program's.
+# PERF_PLAY_SECONDS (default 20) after its first 4 s. Prints the medians, the floor beside each
+# figure and the ratios: CPU (% of a core, all threads of the program's Windows process, and
+# Wine's server beside it), context switches of the process's threads per 500 ms clock step
+# (each call to Wine's server is one: the thread waits for the server's reply), peak resident
+# memory (VmHWM) and the time to the window viewable. The aim: the game's CPU within 1.5 times
+# the bare program's.
 # Exits non-zero only when something could not be measured; a missed aim is printed as such.
 #
 #   scripts/windows/perf-wine.sh [BUILD_DIR...]   (default: build-windows build-windows-x86)
@@ -162,7 +164,7 @@ for build in "${builds[@]}"; do
   [[ $verdict == met ]] || missed+=("$arch: the game's CPU is $cpu_ratio times the bare program's (aim <= $AIM)")
   row "idle play: CPU, % of a core, the program's process" "${R[m$arch-game-cpu]}" "${R[m$arch-bare-cpu]}" \
     "$cpu_ratio" "<= $AIM" "$verdict"
-  for figure in "server:idle play: CPU of Wine's server beside it, %" "wake:wake-ups per clock step, all threads" \
+  for figure in "server:idle play: CPU of Wine's server beside it, %" "wake:context switches per clock step, all threads" \
     "hwm:peak resident memory (VmHWM), MiB" "view:window viewable after the start, ms"; do
     k=${figure%%:*}
     row "${figure#*:}" "${R[m$arch-game-$k]}" "${R[m$arch-bare-$k]}" \
