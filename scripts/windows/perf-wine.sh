@@ -172,7 +172,7 @@ for build in "${builds[@]}"; do
   done
   echo "each run, CPU %: game${R[$arch-game-cpu]}; bare${R[$arch-bare-cpu]}"
   echo "  Wine's server %: game${R[$arch-game-server]}; bare${R[$arch-bare-server]}"
-  echo "  wake-ups per step: game${R[$arch-game-wake]}; bare${R[$arch-bare-wake]}"
+  echo "  switches per step: game${R[$arch-game-wake]}; bare${R[$arch-bare-wake]}"
 done
 echo
 if ((${#missed[@]} > 0)); then
