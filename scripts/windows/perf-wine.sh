@@ -17,8 +17,8 @@
 #   scripts/windows/perf-wine.sh [BUILD_DIR...]   (default: build-windows build-windows-x86)
 #
 # A BUILD_DIR is one of scripts/windows/test-windows.sh (brikkon.exe and its CMake cache, which
-# names the toolchain file and the libraries' prefix). Needs the packages of
-# `scripts/setup.sh --windows` and `--perf`.
+# names the toolchain file and the libraries' prefix). Needs the packages of `scripts/setup.sh
+# --test` (Wine with its 32-bit part, MinGW-w64, and the end-to-end tests' X server and tools).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 ROUNDS=${PERF_WINE_ROUNDS:-3}
