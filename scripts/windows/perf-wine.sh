@@ -36,9 +36,9 @@ for build in "${builds[@]}"; do
   }
 done
 
-# The programs as lib.sh starts them: Wine running BRIKKON_WINE_EXE with its arguments.
+# The programs as lib.sh starts them: Wine running BRIKKON_WINE_EXE.
 launcher=$(mktemp /tmp/brikkon-wine-launch.XXXXXX)
-printf '%s\n' '#!/bin/sh' 'exec wine "$BRIKKON_WINE_EXE" $BRIKKON_WINE_ARGS' >"$launcher"
+printf '%s\n' '#!/bin/sh' 'exec wine "$BRIKKON_WINE_EXE"' >"$launcher"
 chmod +x "$launcher"
 BRIKKON_E2E_SHOTS=""
 source "$root/tests/e2e/windows/need-wine.sh"
@@ -65,11 +65,11 @@ ours() {
 }
 
 declare -A R
-# measure KEY EXE TITLE [ARGS]: the program started through Wine, its window waited for, left alone
+# measure KEY EXE TITLE: the program started through Wine, its window waited for, left alone
 # for 4 s and then PLAY seconds, closed as a player closes it; the figures are added to R[KEY-...].
 measure() {
-  local key=$1 exe=$2 title=$3 started wid viewable pid server c0 c1 s0 s1 w0 w1
-  export BRIKKON_WINE_EXE=$exe BRIKKON_WINE_ARGS=${4:-}
+  local key=$1 exe=$2 title=$3 started wid viewable pid server c0 c1 s0 s1 w0 w1 end
+  export BRIKKON_WINE_EXE=$exe
   started=$(date +%s%N)
   start_game $(pulse_env) SDL_AUDIODRIVER=wasapi
   wid=$(wait_window "$title" 60)
@@ -85,7 +85,11 @@ measure() {
   close_window "$wid"
   ((EXIT_CODE == 0)) || fail "$title ended with code $EXIT_CODE"
   # The next start finds no process of this one left.
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+  end=$((SECONDS + 10))
+  while kill -0 "$pid" 2>/dev/null; do
+    ((SECONDS < end)) || fail "$(basename "$exe") still runs 10 s after its window closed"
+    sleep 0.05
+  done
   R[$key-cpu]+=" $(cpu_percent $((c1 - c0)) "$PLAY")"
   R[$key-server]+=" $(cpu_percent $((s1 - s0)) "$PLAY")"
   R[$key-wake]+=" $(awk -v d=$((w1 - w0)) -v s="$PLAY" 'BEGIN {printf "%.2f", d / s / 2}')"
