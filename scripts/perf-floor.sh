@@ -30,11 +30,6 @@ cc -O2 -o "$BARE" "$ROOT/bench/floor_bare.c" $(pkg-config --cflags --libs sdl2) 
 start_x 1024x768
 start_pulse
 
-# Voluntary context switches of all the process's threads: the times one went to sleep.
-sleeps() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}'; }
-# Busy and total jiffies of the whole machine, from /proc/stat.
-machine_jiffies() { awk '/^cpu / {t = 0; for (i = 2; i <= NF; i++) t += $i; print t - $5 - $6, t}' /proc/stat; }
-
 declare -A R
 # measure KEY [program and environment...]: started through the sound server, its window
 # waited for, left alone for 4 s and then PLAY seconds; the figures are added to R[KEY-...].
@@ -57,7 +52,7 @@ measure() {
   R[$key-hwm]+=" $(hwm "$GAME_PID")"
   kill_game TERM
   ((EXIT_CODE == 0)) || fail "$title ended with code $EXIT_CODE"
-  R[$key-cpu]+=" $(awk -v d=$((n1 - n0)) -v s="$PLAY" 'BEGIN {printf "%.3f", 100 * d / 1e9 / s}')"
+  R[$key-cpu]+=" $(cpu_percent $((n1 - n0)) "$PLAY")"
   R[$key-wake]+=" $(awk -v d=$((a1 - a0)) -v s="$PLAY" 'BEGIN {printf "%.1f", d / s}')"
   R[$key-sleep]+=" $(awk -v d=$((v1 - v0)) -v s="$PLAY" 'BEGIN {printf "%.2f", d / s}')"
   R[$key-main]+=" $(awk -v d=$((m1 - m0)) -v s="$PLAY" 'BEGIN {printf "%.1f", d / s}')"
@@ -76,15 +71,13 @@ done
 read -r busy1 total1 < <(machine_jiffies)
 for k in "${!R[@]}"; do R[m$k]=$(median <<<"${R[$k]}"); done
 
-# The ratio of two figures; "-" when the floor is 0.
-floor_ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b == 0) print "-"; else printf "%.2f", a / b}'; }
 verdict() { awk -v v="$1" -v a="$2" 'BEGIN {print (v <= a) ? "met" : "MISSED"}'; }
 per_step() { awk -v w="$1" 'BEGIN {printf "%.2f", w / 2}'; }
 cpu_model=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
 echo
 echo "Brikkon $(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo) beside a bare SDL2 program, $(date -u '+%Y-%m-%d %H:%M')"
 echo "machine: $(nproc) x $cpu_model; load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after;"
-echo "  all cores busy $(awk -v b=$((busy1 - busy0)) -v t=$((total1 - total0)) 'BEGIN {printf "%.1f", 100 * b / t}') % of the time over the runs (measured programs included)"
+echo "  all cores busy $(busy_percent $((busy1 - busy0)) $((total1 - total0))) % of the time over the runs (measured programs included)"
 echo "X11: Xvfb 1024x768x24 with openbox; window 536x348; sound: private PulseAudio daemon, null sink at 48 kHz"
 echo "medians of $ROUNDS rounds, each program left alone ${PLAY} s; a clock step is 500 ms (score 0)"
 echo
