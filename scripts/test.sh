@@ -155,8 +155,9 @@ web_deps=""
 # from run to run), a fault still to be found; run it with scripts/web/test-web.sh sound.
 scripts/web/test-web.sh play highscores fullscreen storage_refused || status=1
 
-stage "benchmarks" "beside the floor: a bare SDL2 program, a blank page"
+stage "benchmarks" "beside the floor: a bare SDL2 program (Linux, Wine x64 and x86), a blank page"
 scripts/perf-floor.sh build-release/brikkon || status=1
+scripts/windows/perf-wine.sh build-windows build-windows-x86 || status=1
 scripts/web/bench-web.sh --no-build || status=1
 
 stage "debian-13" "built, tested, started and packaged in a debootstrapped system"
