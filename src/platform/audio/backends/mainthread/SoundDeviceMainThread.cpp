@@ -41,10 +41,11 @@ namespace detail {
 namespace {
 
 // How far ahead of what is playing the page's audio keeps mixed sound, in frames: a cue starts
-// about this late, and the page's thread may be this late with a buffer before the sound breaks.
-// Headless and loaded browsers render in bursts of 20 to 30 ms, which a lead of two buffers
-// covers.
-constexpr int LeadFrames = 2048;
+// up to this late, and the page's thread may be this late with a buffer before the sound breaks.
+// Browsers render in bursts (20 to 30 ms headless), and a busy page (the first frames, a loaded
+// machine) answers late: two buffers were seen to run out there, three buffers (64 ms at 48 kHz)
+// did not.
+constexpr int LeadFrames = 3072;
 
 // clang-format off
 // Opens the page's audio for buffers of Frames stereo frames, mixed by BrikkonMixPageSound(Device)
