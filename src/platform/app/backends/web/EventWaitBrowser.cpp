@@ -16,29 +16,40 @@ namespace {
 
 // The promise is resolved in a task of its own after the event's dispatch, once SDL's handlers
 // have queued what it means for the game: resolved at once, the program would resume between
-// two handlers of the same event and find nothing.
+// two handlers of the same event and find nothing. The page's listeners are installed by the
+// first wait and stay: each wait only leaves its resolver for them (or for its timer) to call.
 //
 // A program that was suspended ends without the runtime hearing of it (the page's call of main
 // returned long before): the first wait asks to be told when it really ends, and tells the page
 // (Module.onExit), which says that the game has ended.
 // clang-format off
 EM_ASYNC_JS(void, BrikkonAwaitInput, (int TimeoutMs), {
-  if (!Module["brikkonEndWatched"]) {
-    Module["brikkonEndWatched"] = true;
+  let wait = Module["brikkonWait"];
+  if (!wait) {
+    wait = Module["brikkonWait"] = {resolve: null, timer: 0};
     Asyncify.whenDone().then((code) => { if (Module["onExit"]) Module["onExit"](code); });
-  }
-  const kinds = ["keydown", "keyup", "mousedown", "mouseup", "pointerdown", "pointerup", "wheel", "resize",
-                 "fullscreenchange", "webkitfullscreenchange", "visibilitychange", "focus", "blur",
-                 "gamepadconnected", "gamepaddisconnected", "brikkonwake"];
-  await new Promise((resolve) => {
-    let timer = 0;
-    const done = () => {
-      clearTimeout(timer);
-      for (const kind of kinds) window.removeEventListener(kind, done, true);
+    wait.wake = () => {
+      const resolve = wait.resolve;
+      if (!resolve) return;
+      wait.resolve = null;
+      clearTimeout(wait.timer);
       setTimeout(resolve, 0);
     };
-    for (const kind of kinds) window.addEventListener(kind, done, true);
-    if (TimeoutMs >= 0) timer = setTimeout(done, TimeoutMs);
+    const kinds = ["keydown", "keyup", "mousedown", "mouseup", "pointerdown", "pointerup", "wheel", "resize",
+                   "fullscreenchange", "webkitfullscreenchange", "visibilitychange", "focus", "blur",
+                   "gamepadconnected", "gamepaddisconnected", "brikkonwake"];
+    for (const kind of kinds) window.addEventListener(kind, wait.wake, true);
+  }
+  await new Promise((resolve) => {
+    wait.resolve = resolve;
+    // The time is up: nothing is being dispatched, the program resumes at once.
+    if (TimeoutMs >= 0) {
+      wait.timer = setTimeout(() => {
+        if (wait.resolve !== resolve) return;
+        wait.resolve = null;
+        resolve();
+      }, TimeoutMs);
+    }
   });
 });
 
