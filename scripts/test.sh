@@ -150,10 +150,7 @@ if ! wait "$web_deps"; then
   tail -n 20 build/web-deps.log
 fi
 web_deps=""
-# The start-up sound's test (tests/web/sound.test.mjs) is left out for now: on this machine the
-# page's recording of it matches the sound's first 30 ms but not the whole (correlation 0.2 to 0.97
-# from run to run), a fault still to be found; run it with scripts/web/test-web.sh sound.
-scripts/web/test-web.sh play highscores fullscreen storage_refused || status=1
+scripts/web/test-web.sh || status=1
 
 stage "benchmarks" "beside the floor: a bare SDL2 program (Linux, Wine x64 and x86), a blank page"
 scripts/perf-floor.sh build-release/brikkon || status=1
