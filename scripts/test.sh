@@ -51,18 +51,20 @@ stage_summary() {
   done
   printf '   %-28s %3dm%02ds\n' "whole command" $((SECONDS / 60)) $((SECONDS % 60))
 }
-# The Debian 13 system is made, and what its check needs installed, beside the builds after the
-# end-to-end tests: that is mostly downloading and unpacking, which those builds leave room for.
-# The check itself runs at the end. The browser's libraries are built beside them too, at the
-# lowest priority (from scratch that is mostly configure checks, one at a time; from the cache,
-# nothing): the browser stage finds them made, or waits for them under the cache's lock.
+# Beside the stages, at the lowest priority, from the set-up on: the Debian 13 system is made and
+# what its check needs installed (mostly downloading and unpacking; the check itself runs at the
+# end), and the libraries the Windows and browser builds link statically are built (from scratch
+# that is mostly configure checks, one at a time; from the cache, nothing). They fill what the
+# builds, clang-tidy and the real-time tests leave of the two cores; the Windows and browser
+# stages find their libraries made, or wait for them under the cache's lock.
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 debian13_prepare=""
 web_deps=""
+windows_deps=""
 stop_beside() {
   local job
-  for job in "$debian13_prepare" "$web_deps"; do
+  for job in "$debian13_prepare" "$web_deps" "$windows_deps"; do
     [[ -n "$job" ]] && kill "$job" 2>/dev/null && wait "$job" 2>/dev/null
   done
   return 0
@@ -76,6 +78,14 @@ scripts/setup.sh --test --no-build
 through_ccache
 scripts/setup.sh --test
 
+nice -n 19 $sudo scripts/test-debian13.sh --prepare >build/debian13-prepare.log 2>&1 &
+debian13_prepare=$!
+nice -n 19 scripts/web/build-deps.sh >build/web-deps.log 2>&1 &
+web_deps=$!
+nice -n 19 bash -c 'scripts/windows/build-deps.sh x86_64 && scripts/windows/build-deps.sh i686' \
+  >build/windows-deps.log 2>&1 &
+windows_deps=$!
+
 status=0
 stage "style" "clang-format, clang-tidy, desktop entry"
 scripts/style.sh || status=1
@@ -86,11 +96,6 @@ ctest --test-dir build --output-on-failure -j2 -LE e2e || status=1
 # and window managers in real time, and a rare miss of theirs (a sound server reshaping a sound's
 # first milliseconds, a window manager still animating) is told apart from a fault, which fails twice.
 ctest --test-dir build --output-on-failure -L e2e --repeat until-pass:2 || status=1
-
-$sudo scripts/test-debian13.sh --prepare >build/debian13-prepare.log 2>&1 &
-debian13_prepare=$!
-nice -n 19 scripts/web/build-deps.sh >build/web-deps.log 2>&1 &
-web_deps=$!
 
 stage "sanitizers" "address, undefined: built and tested"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIKKON_SANITIZE=ON -DBRIKKON_BENCH=OFF \
@@ -128,6 +133,12 @@ stage "debian-package" "built, lintian, installed, started, removed"
 scripts/test-package.sh || status=1
 
 stage "windows" "cross-built for x64 and x86, tested under Wine, packaged, installed and played under Wine (64- and 32-bit prefixes)"
+# A failed build of the libraries beside the others is told here; the stage builds them itself.
+if ! wait "$windows_deps"; then
+  echo "-- building the Windows libraries beside the builds failed; its log ends:"
+  tail -n 20 build/windows-deps.log
+fi
+windows_deps=""
 windows_ok=1
 scripts/windows/test-windows.sh build-windows || windows_ok=""
 scripts/windows/test-windows.sh --arch x86 build-windows-x86 || windows_ok=""
