@@ -14,30 +14,37 @@
 #error "BRIKKON_ASSET_DIR must name the assets folder"
 #endif
 
-#define BRIKKON_INCBIN(Symbol, Path)                                                            \
-  asm(BRIKKON_INCBIN_BEGIN                                                     \
-      ".balign 16\n"                                                           \
-      ".globl " #Symbol "_data\n" BRIKKON_INCBIN_HIDE(#Symbol "_data") #Symbol \
-      "_data:\n"                                                               \
-      ".incbin \"" Path                                                        \
-      "\"\n"                                                                   \
-      "1:\n"                                                                   \
-      ".byte 0\n"                                                              \
-      BRIKKON_INCBIN_SIZE(#Symbol "_data", "1b + 1 - " #Symbol "_data")        \
-      ".balign 8\n"                                                            \
-      ".globl " #Symbol "_size\n" BRIKKON_INCBIN_HIDE(#Symbol "_size") #Symbol \
-      "_size:\n"                                                               \
-      ".8byte 1b - " #Symbol "_data\n"                                         \
-      BRIKKON_INCBIN_SIZE(#Symbol "_size", "8") BRIKKON_INCBIN_END);                \
-  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint8_t Symbol##_data[] asm(#Symbol "_data"); \
+// A file's bytes in the section Begin opens, its size with the read-only data: the sizes are read
+// at start-up, the bytes of some files only later.
+#define BRIKKON_INCBIN(Symbol, Path) BRIKKON_INCBIN_IN(BRIKKON_INCBIN_BEGIN, Symbol, Path)
+#define BRIKKON_INCBIN_IN(Begin, Symbol, Path)                                                        \
+  asm(Begin                                                                                           \
+      ".balign 16\n"                                                                                  \
+      ".globl " #Symbol "_data\n" BRIKKON_INCBIN_HIDE(#Symbol "_data") #Symbol                        \
+      "_data:\n"                                                                                      \
+      ".incbin \"" Path                                                                               \
+      "\"\n"                                                                                          \
+      "1:\n"                                                                                          \
+      ".byte 0\n" BRIKKON_INCBIN_SIZE(#Symbol "_data", "1b + 1 - " #Symbol "_data")                   \
+          BRIKKON_INCBIN_END BRIKKON_INCBIN_BEGIN                                                     \
+      ".balign 8\n"                                                                                   \
+      ".globl " #Symbol "_size\n" BRIKKON_INCBIN_HIDE(#Symbol "_size") #Symbol                        \
+      "_size:\n"                                                                                      \
+      ".8byte 1b - " #Symbol "_data\n" BRIKKON_INCBIN_SIZE(#Symbol "_size", "8") BRIKKON_INCBIN_END); \
+  extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint8_t Symbol##_data[] asm(#Symbol "_data");       \
   extern "C" BRIKKON_INCBIN_VISIBILITY const std::uint64_t Symbol##_size asm(#Symbol "_size");
 
 #define BRIKKON_PICTURE_INCBIN(Index, Name, File) \
   BRIKKON_INCBIN(brikkon_picture_##Name, BRIKKON_ASSET_DIR "/pictures/" File)
-#define BRIKKON_SOUND_INCBIN(Index, Name, File) BRIKKON_INCBIN(brikkon_sound_##Name, BRIKKON_ASSET_DIR "/sounds/" File)
+// The sounds are read only when played: apart from the pictures and the rest of the program's
+// data, where the format allows (IncbinFormat.h), so that none of them is in memory with the
+// sound switched off.
+#define BRIKKON_SOUND_INCBIN(Index, Name, File) \
+  BRIKKON_INCBIN_IN(BRIKKON_INCBIN_SOUNDS_BEGIN, brikkon_sound_##Name, BRIKKON_ASSET_DIR "/sounds/" File)
 BRIKKON_PICTURE_LIST(BRIKKON_PICTURE_INCBIN)
-BRIKKON_SOUND_LIST(BRIKKON_SOUND_INCBIN)
 BRIKKON_INCBIN(brikkon_icon_rgba, BRIKKON_ASSET_DIR "/icon/" BRIKKON_ICON_RGBA_FILE)
+asm(BRIKKON_INCBIN_SOUNDS_ALIGN);
+BRIKKON_SOUND_LIST(BRIKKON_SOUND_INCBIN)
 #undef BRIKKON_PICTURE_INCBIN
 #undef BRIKKON_SOUND_INCBIN
 

@@ -14,6 +14,7 @@
 #include "PlatformTestApp.h"
 #include "SysUtils.h"
 #include "draw_test_support.h"
+#include "../support/ScreenCopy.h"
 
 namespace {
 
@@ -53,9 +54,11 @@ class DXDrawTest : public PlatformTest {
     if (ProbeCanDraw) CanDrawDuring.push_back(Draw->CanDraw());
   }
   SDL_Window* Window() const { return Form->Native()->Window; }
-  // The colour the window shows at (X, Y), as 0x00RRGGBB.
+  // What the screen shows of the window.
+  SDL_Surface* Screen() const { return Presented->Of(Window()); }
+  // The colour the screen shows at (X, Y), as 0x00RRGGBB.
   std::uint32_t Shown(int X, int Y) const {
-    SDL_Surface* Output = SDL_GetWindowSurface(Window());
+    SDL_Surface* Output = Screen();
     Uint32 Value = 0;
     SDL_memcpy(&Value, static_cast<Uint8*>(Output->pixels) + Y * Output->pitch + X * 4, 4);
     Uint8 R = 0, G = 0, B = 0;
@@ -67,6 +70,7 @@ class DXDrawTest : public PlatformTest {
   std::uint32_t Drawn(int X, int Y) { return Draw->Surface()->Pixel(X, Y); }
 
   const std::vector<std::uint8_t> PlumFile = SolidBmp(4, 4, Plum);
+  std::unique_ptr<TScreenCopy> Presented = std::make_unique<TScreenCopy>();
   TDXForm* Form = nullptr;
   std::unique_ptr<TDXDraw> Draw;
   std::unique_ptr<TDXImageList> Images;
@@ -120,7 +124,8 @@ TEST_F(DXDrawTest, PresentCopiesTheSurfaceIntoTheWindowAndRepaintShowsItAgain) {
   EXPECT_EQ(Shown(199, 99), Teal);
   // Windowed, the surface keeps its frame after presenting.
   EXPECT_EQ(Drawn(100, 50), Teal);
-  SDL_FillRect(SDL_GetWindowSurface(Window()), nullptr, 0);
+  // The screen lost the window's pixels.
+  SDL_FillRect(Screen(), nullptr, 0);
   Draw->Paint();
   EXPECT_EQ(Shown(100, 50), Teal);
 }
@@ -144,6 +149,33 @@ TEST_F(DXDrawTest, EveryResizeMakesTheSurfaceAgainAndRestoresBeforeTheNextFrame)
     Draw->Flip();
     EXPECT_EQ(Shown(Width - 1, Height - 1), Teal) << Size;
   }
+}
+
+// Windowed, the frame is drawn on the window's own surface. The window may change size between a
+// frame's drawing and the form hearing of it: that surface is then given up, and what was drawn
+// on it never reaches the screen; the next frame is drawn whole, and the page follows the window
+// once the form hears of its size.
+TEST_F(DXDrawTest, AFrameDrawnBeforeAResizeIsHeardIsDrawnAgainWhole) {
+  Form->Show();
+  Paint(Teal);
+  Draw->Flip();
+  SDL_SetWindowSize(Window(), 320, 240);
+  Paint(Plum);
+  Events.clear();
+  Draw->Flip();
+  EXPECT_EQ(Shown(100, 50), Teal);
+  ASSERT_TRUE(Draw->CanDraw());
+  EXPECT_EQ(Events, (std::vector<std::string>{"RestoreSurface"}));
+  EXPECT_EQ(CountOther(*Draw->Surface(), Rect(0, 0, Draw->SurfaceWidth(), Draw->SurfaceHeight()), 0), 0);
+  App->ProcessMessages();
+  EXPECT_EQ(Draw->SurfaceWidth(), 320);
+  EXPECT_EQ(Draw->SurfaceHeight(), 240);
+  ASSERT_TRUE(Draw->CanDraw());
+  Paint(Plum);
+  Draw->Flip();
+  EXPECT_EQ(Shown(319, 239), Plum);
+  Draw->Paint();
+  EXPECT_EQ(Shown(0, 0), Plum);
 }
 
 TEST_F(DXDrawTest, LostSurfacesAreRestoredInsideTheCanDrawQuery) {
@@ -301,7 +333,7 @@ TEST_F(DXDrawTest, ScaledPresentsSendTheChangesUntilTheWindowMayShowAnythingElse
   int Width = 0, Height = 0;
   SDL_GetWindowSize(Window(), &Width, &Height);
   if (Width != 200 || Height != 100) GTEST_SKIP() << "this SDL switches the dummy window's size";
-  SDL_Surface* Output = SDL_GetWindowSurface(Window());
+  SDL_Surface* Output = Screen();
   const auto Smear = [Output] { SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 1, 2, 3)); };
   // The page at 133 × 100 from x = 33: output (100, 50) shows page (508, 384), (40, 10) page (52, 76).
   ASSERT_TRUE(Draw->CanDraw());

@@ -22,6 +22,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "PlatformStartup.h"
+#include "../support/ScreenCopy.h"
 #include "../support/SyntheticEvents.h"
 #include "../support/TestSystem.h"
 #include "FormNative.h"
@@ -176,11 +177,11 @@ class BrikkonWindowTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // Frames as the window shows them. A present copies the drawing surface into the window's
-  // own surface; before each idle pass the tests paint that one with a colour the game never
-  // uses, and the surface about to be drawn on with another: after the pass, the first colour
-  // means nothing was presented, the second that the frame drew nothing there.
-  SDL_Surface* Shown() const { return SDL_GetWindowSurface(Form->Native()->Window); }
+  // Frames as the screen shows them. A present sends what was drawn to the screen; before each
+  // idle pass the tests paint the screen's copy with a colour the game never uses, and the
+  // surface about to be drawn on with another: after the pass, the first colour means nothing
+  // was presented, the second that the frame drew nothing there.
+  SDL_Surface* Shown() const { return Screen->Of(Form->Native()->Window); }
   std::uint32_t ShownPixel(int X, int Y) const {
     SDL_Surface* Surface = Shown();
     Uint32 Value = 0;
@@ -304,6 +305,8 @@ class BrikkonWindowTest : public ::testing::Test {
   }
 
   static constexpr std::uint32_t SeedTimeOfDay = 12345678;
+  // Made before the window and gone after it.
+  std::unique_ptr<TScreenCopy> Screen = std::make_unique<TScreenCopy>();
   TManualClock Clock;
   std::unique_ptr<TApplication> App;
   TBrikkonForm* Form = nullptr;

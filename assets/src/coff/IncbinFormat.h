@@ -3,6 +3,9 @@
 #pragma once
 
 #define BRIKKON_INCBIN_BEGIN ".section .rdata,\"dr\"\n"
+// The sounds with the rest.
+#define BRIKKON_INCBIN_SOUNDS_BEGIN BRIKKON_INCBIN_BEGIN
+#define BRIKKON_INCBIN_SOUNDS_ALIGN ""
 #define BRIKKON_INCBIN_END ".text\n"
 #define BRIKKON_INCBIN_HIDE(Symbol) ""
 #define BRIKKON_INCBIN_VISIBILITY

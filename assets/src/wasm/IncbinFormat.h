@@ -5,6 +5,9 @@
 #pragma once
 
 #define BRIKKON_INCBIN_BEGIN ".section .rodata.brikkon_assets,\"\",@\n"
+// The sounds with the rest.
+#define BRIKKON_INCBIN_SOUNDS_BEGIN BRIKKON_INCBIN_BEGIN
+#define BRIKKON_INCBIN_SOUNDS_ALIGN ""
 #define BRIKKON_INCBIN_END ""
 #define BRIKKON_INCBIN_HIDE(Symbol) ".hidden " Symbol "\n.type " Symbol ",@object\n"
 #define BRIKKON_INCBIN_VISIBILITY __attribute__((visibility("hidden")))

@@ -24,10 +24,12 @@ std::int16_t SampleAt(const std::uint8_t* Bytes) {
 }  // namespace
 
 void TDecodedSound::FindHeardStretch() {
-  const std::size_t Frames = Bytes.size() / FrameBytes;
-  const auto Loud = [this](std::size_t Frame) {
-    for (std::size_t Channel = 0; Channel < FrameBytes / sizeof(std::int16_t); ++Channel) {
-      const int Value = SampleAt(Bytes.data() + Frame * FrameBytes + Channel * sizeof(std::int16_t));
+  const std::size_t Frames = Size() / FrameBytes;
+  // The samples kept of one frame.
+  const std::size_t Kept = FrameBytes / Spread;
+  const auto Loud = [this, Kept](std::size_t Frame) {
+    for (std::size_t At = 0; At < Kept; At += sizeof(std::int16_t)) {
+      const int Value = SampleAt(Bytes.data() + Frame * Kept + At);
       if (Value > SilenceLevel || Value < -SilenceLevel) return true;
     }
     return false;
@@ -40,14 +42,31 @@ void TDecodedSound::FindHeardStretch() {
   HeardTo = Last * FrameBytes;
 }
 
-void AddSaturated(std::uint8_t* Out, const std::uint8_t* In, std::size_t Bytes) {
+namespace {
+
+void AddSample(std::uint8_t* Out, int Sample) {
   constexpr int Highest = std::numeric_limits<std::int16_t>::max();
   constexpr int Lowest = std::numeric_limits<std::int16_t>::min();
+  const auto Sum = static_cast<std::int16_t>(std::clamp(SampleAt(Out) + Sample, Lowest, Highest));
+  std::memcpy(Out, &Sum, sizeof Sum);
+}
+
+}  // namespace
+
+void AddSaturated(std::uint8_t* Out, const std::uint8_t* In, std::size_t Bytes) {
   // A trailing odd byte is no sample and is left alone, as SDL leaves it.
-  for (std::size_t At = 0; At + sizeof(std::int16_t) <= Bytes; At += sizeof(std::int16_t)) {
-    const auto Sum = static_cast<std::int16_t>(std::clamp(SampleAt(Out + At) + SampleAt(In + At), Lowest, Highest));
-    std::memcpy(Out + At, &Sum, sizeof Sum);
+  for (std::size_t At = 0; At + sizeof(std::int16_t) <= Bytes; At += sizeof(std::int16_t))
+    AddSample(Out + At, SampleAt(In + At));
+}
+
+void TDecodedSound::AddTo(std::uint8_t* Out, std::size_t From, std::size_t Count) const {
+  if (Spread == 1) {
+    AddSaturated(Out, Bytes.data() + From, Count);
+    return;
   }
+  // Each device sample of a frame takes the frame's one kept sample.
+  for (std::size_t At = 0; At + sizeof(std::int16_t) <= Count; At += sizeof(std::int16_t))
+    AddSample(Out + At, SampleAt(Bytes.data() + (From + At) / FrameBytes * sizeof(std::int16_t)));
 }
 
 TVoice& TVoiceMixer::Start(const void* Source, std::shared_ptr<const TDecodedSound> Sound, bool Looped,
@@ -80,16 +99,15 @@ void TVoiceMixer::Mix(std::span<std::uint8_t> Buffer, bool Heard) {
     const TDecodedSound& Sound = *Voice.Sound;
     std::size_t Done = 0;
     while (Done < Length && !Voice.Ended()) {
-      if (Voice.Position >= Sound.Bytes.size()) Voice.Position = 0;  // looped
-      const std::size_t Span = std::min(Length - Done, Sound.Bytes.size() - Voice.Position);
+      if (Voice.Position >= Sound.Size()) Voice.Position = 0;  // looped
+      const std::size_t Span = std::min(Length - Done, Sound.Size() - Voice.Position);
       // Only the stretch that is heard is added; the rest is silence already.
       const std::size_t From = std::max(Voice.Position, Sound.HeardFrom);
       const std::size_t To = std::min(Voice.Position + Span, Sound.HeardTo);
-      if (Heard && From < To)
-        AddSaturated(Buffer.data() + Done + (From - Voice.Position), Sound.Bytes.data() + From, To - From);
+      if (Heard && From < To) Sound.AddTo(Buffer.data() + Done + (From - Voice.Position), From, To - From);
       Voice.Position += Span;
       Done += Span;
-      if (Sound.Bytes.empty()) break;
+      if (Sound.Size() == 0) break;
     }
   }
   std::erase_if(FVoices, [](const TVoice& Voice) { return Voice.Ended(); });

@@ -1,7 +1,9 @@
 // The drawing component: software surfaces presented through the window's own surface.
-// Windowed there is one surface of the client area's size; full screen there are two pages of
-// the display mode's size, and presenting shows the back page, after which the page shown
-// before becomes the one drawn on.
+// Windowed the frame is drawn on the window's own surface, which the system keeps between
+// presents, so presenting only sends it (a page of the game's own, copied at every present,
+// would be one more frame's worth of memory); full screen there are two pages of the display
+// mode's size, and presenting shows the back page, after which the page shown before becomes
+// the one drawn on.
 //
 // Full screen leaves the monitor's mode alone: the display mode is chosen from the modes the
 // monitor lists, exactly as a mode switch would choose it, and the pages have its size; the
@@ -21,6 +23,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "FormNative.h"
+#include "PresentWatch.h"
 #include "detail/PageScaler.h"
 #include "SurfaceNative.h"
 
@@ -71,6 +74,24 @@ std::unique_ptr<TDirectDrawSurface> NewPage(int Width, int Height, Uint32 Layout
   auto Page = std::make_unique<TDirectDrawSurface>();
   Page->Native()->Reset(CreateDrawingSurface(std::max(Width, 1), std::max(Height, 1), Layout));
   if (Page->Native()->Surface == nullptr) throw Exception(Format("%s cannot be made", "Surface"));
+  return Page;
+}
+
+// True when the window's own surface can be drawn on as the page: the client area's size, and
+// 32 bits a pixel in a layout the pages would have anyway.
+bool DrawableAsPage(const SDL_Surface* Output, int Width, int Height) {
+  return Output != nullptr && Output->w == Width && Output->h == Height &&
+         DrawingFormatFor(const_cast<SDL_Surface*>(Output)) == Output->format->format;
+}
+
+// The windowed page: the window's own surface, cleared to black as a new page is; a page of its
+// own where the window's surface does not fit (another layout, a size not yet followed).
+std::unique_ptr<TDirectDrawSurface> NewWindowPage(SDL_Window* Window, int Width, int Height) {
+  SDL_Surface* Output = SDL_GetWindowSurface(Window);
+  if (!DrawableAsPage(Output, Width, Height)) return NewPage(Width, Height, DrawingFormatFor(Output));
+  auto Page = std::make_unique<TDirectDrawSurface>();
+  Page->Native()->Borrow(Output);
+  Page->Fill(0);
   return Page;
 }
 
@@ -188,7 +209,7 @@ void PresentScaled(TDXDrawNative& N, SDL_Window* Window, SDL_Surface* Output, SD
       const SDL_Rect Written = ScalePageArea(Source, Area, Output, Placement);
       if (Written.w > 0 && Written.h > 0) Sent.push_back(Written);
     }
-    if (!Sent.empty()) SDL_UpdateWindowSurfaceRects(Window, Sent.data(), static_cast<int>(Sent.size()));
+    if (!Sent.empty()) PresentWindowSurface(Window, Sent.data(), static_cast<int>(Sent.size()));
     return;
   }
   SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
@@ -202,13 +223,35 @@ void PresentScaled(TDXDrawNative& N, SDL_Window* Window, SDL_Surface* Output, SD
     SDL_Rect Shown = Placement.Shown;
     SDL_BlitScaled(Source, nullptr, Output, &Shown);
   }
-  SDL_UpdateWindowSurface(Window);
+  PresentWindowSurface(Window);
+}
+
+// The windowed page drawn on the window's own surface: sent as it is. A window that changed size
+// since has a new surface, and the frame drawn on the old one is gone with it: the page becomes
+// the new surface (or one of its own, where that does not fit) and is restored before the next
+// frame, which draws everything again.
+void PresentOwnSurface(TDXDrawNative& N, SDL_Window* Window, TDirectDrawSurface& Page) {
+  N.OutputCurrent = false;
+  if (PresentWindowSurface(Window)) return;
+  const int Width = Page.Width(), Height = Page.Height();
+  // The old surface is freed here: the page lets go of it without reading it again.
+  SDL_Surface* Output = SDL_GetWindowSurface(Window);
+  if (DrawableAsPage(Output, Width, Height)) {
+    Page.Native()->Borrow(Output);
+  } else {
+    Page.Native()->Reset(CreateDrawingSurface(std::max(Width, 1), std::max(Height, 1), DrawingFormatFor(Output)));
+  }
+  N.Lost = true;
 }
 
 // Copies Page into the window and shows it; OnShow is the page the window shows now, if any.
 void Present(TDXDrawNative& N, SDL_Window* Window, TDirectDrawSurface* Page, TDirectDrawSurface* OnShow) {
   SDL_Surface* Source = Page != nullptr ? Page->Native()->Surface : nullptr;
   if (Window == nullptr || Source == nullptr) return;
+  if (Page->Native()->Borrowed) {
+    PresentOwnSurface(N, Window, *Page);
+    return;
+  }
   SDL_Surface* Output = SDL_GetWindowSurface(Window);
   if (Output == nullptr) return;
   if (N.FullScreen && (Output->w != Source->w || Output->h != Source->h)) {
@@ -223,7 +266,7 @@ void Present(TDXDrawNative& N, SDL_Window* Window, TDirectDrawSurface* Page, TDi
     SDL_FillRect(Output, nullptr, SDL_MapRGB(Output->format, 0, 0, 0));
     SDL_BlitSurface(Source, nullptr, Output, nullptr);
   }
-  SDL_UpdateWindowSurface(Window);
+  PresentWindowSurface(Window);
 }
 
 }  // namespace
@@ -290,14 +333,16 @@ void TDXDraw::Initialize() {
       Width = FOwner.CurrentClientWidth();
       Height = FOwner.CurrentClientHeight();
     }
-    const Uint32 Layout = DrawingFormatFor(SDL_GetWindowSurface(Window));
     N.PageCount = 0;
     N.Drawing = 0;
-    N.Pages[0] = NewPage(Width, Height, Layout);
-    N.PageCount = 1;
     if (N.FullScreen) {
+      const Uint32 Layout = DrawingFormatFor(SDL_GetWindowSurface(Window));
+      N.Pages[0] = NewPage(Width, Height, Layout);
       N.Pages[1] = NewPage(Width, Height, Layout);
       N.PageCount = 2;
+    } else {
+      N.Pages[0] = NewWindowPage(Window, Width, Height);
+      N.PageCount = 1;
     }
   } catch (...) {
     N.Initializing = false;
@@ -361,8 +406,11 @@ void TDXDraw::ClientResized() {
   N.Lost = true;
   if (N.FullScreen || !AutoSize) return;
   SDL_Window* Window = WindowOf(FOwner);
-  const Uint32 Layout = DrawingFormatFor(Window != nullptr ? SDL_GetWindowSurface(Window) : nullptr);
-  N.Pages[0] = NewPage(FOwner.CurrentClientWidth(), FOwner.CurrentClientHeight(), Layout);
+  // The page on the window's old surface goes first: taking the new surface frees the old one.
+  N.Pages[0].reset();
+  N.Pages[0] = Window != nullptr
+                   ? NewWindowPage(Window, FOwner.CurrentClientWidth(), FOwner.CurrentClientHeight())
+                   : NewPage(FOwner.CurrentClientWidth(), FOwner.CurrentClientHeight(), DefaultDrawingFormat);
   Fire(OnInitializeSurface, this);
 }
 

@@ -1,5 +1,5 @@
 // The picture list: pictures decoded from their BMP files, converted into the drawing surface's
-// layout at every set-up or restore, and drawn scaled and opaque.
+// layout (chosen at every set-up or restore) when first drawn at a size, and drawn scaled and opaque.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -26,6 +26,17 @@ constexpr std::size_t MaxScaledCopies = 8;
 // Larger targets (a picture drawn far beyond the surface) are scaled pixel by pixel, only where visible.
 constexpr long long MaxCachedPixels = 16LL * 1024 * 1024;
 
+// The picture as stored in its BMP file; nullptr when the file is not a picture.
+SDL_Surface* DecodeBmp(std::span<const std::uint8_t> BmpFile) {
+  SDL_RWops* Stream = BmpFile.empty() ? nullptr : SDL_RWFromConstMem(BmpFile.data(), static_cast<int>(BmpFile.size()));
+  return Stream != nullptr ? SDL_LoadBMP_RW(Stream, 1) : nullptr;
+}
+
+struct TSurfaceDeleter {
+  void operator()(SDL_Surface* Surface) const { SDL_FreeSurface(Surface); }
+};
+using TOwnedSurface = std::unique_ptr<SDL_Surface, TSurfaceDeleter>;
+
 }  // namespace
 
 struct TPictureCollectionItem::TNative {
@@ -38,7 +49,12 @@ struct TPictureCollectionItem::TNative {
   // The picture's size. As stored (4, 8 or 24 bits) it is decoded only to be converted: the
   // file's bytes stay in the program, the decoded picture would only take memory.
   int PictureWidth = 0, PictureHeight = 0;
-  SDL_Surface* Display = nullptr;  // its copy in the drawing surface's layout; nullptr while unloaded
+  std::span<const std::uint8_t> File;
+  // The drawing surface's layout since the last restore; 0 while unloaded.
+  Uint32 Layout = 0;
+  // The copies in that layout at the sizes drawn, the picture's own size among them when it is
+  // drawn so. A picture never drawn, or drawn only at other sizes, keeps no copy at its own
+  // size: it is converted again from the file when a new size needs it.
   std::vector<TScaled> Scaled;
 
   TNative() = default;
@@ -52,14 +68,22 @@ struct TPictureCollectionItem::TNative {
   }
   void Unload() {
     DropScaled();
-    if (Display != nullptr) SDL_FreeSurface(Display);
-    Display = nullptr;
+    Layout = 0;
+  }
+  // The picture in the drawing layout, at its own size; nullptr when it cannot be converted.
+  TOwnedSurface Converted() const {
+    const TOwnedSurface Source(DecodeBmp(File));
+    if (Source == nullptr) return nullptr;
+    TOwnedSurface Copy(SDL_ConvertSurfaceFormat(Source.get(), Layout, 0));
+    if (Copy != nullptr) SDL_SetSurfaceBlendMode(Copy.get(), SDL_BLENDMODE_NONE);
+    return Copy;
   }
   SDL_Surface* ScaledCopy(int Width, int Height) {
-    if (Width == Display->w && Height == Display->h) return Display;
     for (const TScaled& Copy : Scaled)
       if (Copy.Width == Width && Copy.Height == Height) return Copy.Surface;
-    SDL_Surface* Copy = ResampleSurface(Display, Width, Height);
+    TOwnedSurface Own = Converted();
+    if (Own == nullptr) return nullptr;
+    SDL_Surface* Copy = Width == Own->w && Height == Own->h ? Own.release() : ResampleSurface(Own.get(), Width, Height);
     if (Copy == nullptr) return nullptr;
     if (Scaled.size() >= MaxScaledCopies) DropScaled();
     Scaled.push_back(TScaled{Width, Height, Copy});
@@ -68,7 +92,7 @@ struct TPictureCollectionItem::TNative {
 
   void Draw(TDirectDrawSurface& Dest, const TRect& Rect) {
     SDL_Surface* Target = SdlSurfaceOf(Dest);
-    if (Display == nullptr || Target == nullptr || Rect.IsEmpty()) return;
+    if (Layout == 0 || Target == nullptr || Rect.IsEmpty()) return;
     // Nothing of a rectangle wholly outside the surface is visible: no copy needs scaling for it.
     if (Rect.Right <= 0 || Rect.Bottom <= 0 || Rect.Left >= Target->w || Rect.Top >= Target->h) return;
     const long long Width = static_cast<long long>(Rect.Right) - Rect.Left;
@@ -80,11 +104,12 @@ struct TPictureCollectionItem::TNative {
         return;
       }
     }
-    DrawNearest(Target, Rect);
+    if (const TOwnedSurface Own = Converted()) DrawNearest(Own.get(), Target, Rect);
   }
 
-  // The visible part of a huge target, each pixel taken from the source pixel under its corner.
-  void DrawNearest(SDL_Surface* Target, const TRect& Rect) const {
+  // The visible part of a huge target, each pixel taken from the pixel of Display (the picture
+  // at its own size) under its corner.
+  static void DrawNearest(const SDL_Surface* Display, SDL_Surface* Target, const TRect& Rect) {
     const long long Width = static_cast<long long>(Rect.Right) - Rect.Left;
     const long long Height = static_cast<long long>(Rect.Bottom) - Rect.Top;
     const int Left = std::max(Rect.Left, 0);
@@ -111,22 +136,13 @@ struct TPictureCollectionItem::TNative {
   }
 };
 
-namespace {
-
-// The picture as stored in its BMP file; nullptr when the file is not a picture.
-SDL_Surface* DecodeBmp(std::span<const std::uint8_t> BmpFile) {
-  SDL_RWops* Stream = BmpFile.empty() ? nullptr : SDL_RWFromConstMem(BmpFile.data(), static_cast<int>(BmpFile.size()));
-  return Stream != nullptr ? SDL_LoadBMP_RW(Stream, 1) : nullptr;
-}
-
-}  // namespace
-
 TPictureCollectionItem::TPictureCollectionItem(std::string ItemName, std::span<const std::uint8_t> BmpFile)
     : Name(std::move(ItemName)), FBmpFile(BmpFile), FNative(std::make_unique<TNative>()) {
   SDL_Surface* Source = DecodeBmp(FBmpFile);
   if (Source == nullptr) throw Exception("Bitmap image is not valid");
   FNative->PictureWidth = Source->w;
   FNative->PictureHeight = Source->h;
+  FNative->File = FBmpFile;
   SDL_FreeSurface(Source);
 }
 
@@ -157,17 +173,14 @@ void TPictureCollectionItem::Restore(const TDirectDrawSurface& Format) {
   FNative->Unload();
   SDL_Surface* Target = SdlSurfaceOf(Format);
   if (Target == nullptr) return;
-  // A picture that cannot be converted stays unloaded: it is left out of every frame.
-  SDL_Surface* Source = DecodeBmp(FBmpFile);
-  if (Source == nullptr) return;
-  FNative->Display = SDL_ConvertSurfaceFormat(Source, Target->format->format, 0);
-  SDL_FreeSurface(Source);
-  if (FNative->Display != nullptr) SDL_SetSurfaceBlendMode(FNative->Display, SDL_BLENDMODE_NONE);
+  // Converted when first drawn: a picture that is not drawn takes no memory. One that cannot be
+  // converted is left out of every frame.
+  FNative->Layout = Target->format->format;
 }
 
 void TPictureCollectionItem::Unload() { FNative->Unload(); }
 
-bool TPictureCollectionItem::Loaded() const { return FNative->Display != nullptr; }
+bool TPictureCollectionItem::Loaded() const { return FNative->Layout != 0; }
 
 TPictureCollectionItem& TPictureCollection::Add(std::string Name, std::span<const std::uint8_t> BmpFile) {
   FItems.push_back(std::make_unique<TPictureCollectionItem>(std::move(Name), BmpFile));

@@ -19,13 +19,24 @@ namespace detail {
 // around a sound's edges is far below hearing.
 inline constexpr int SilenceLevel = 16;
 
-// One sound decoded for the device, with the stretch of it that can be heard.
+// One sound decoded for the device, with the stretch of it that can be heard. Offsets and sizes
+// are the device's bytes, whole frames, however the samples are kept.
 struct TDecodedSound {
+  // The samples: whole frames, or with Spread above 1 one sample a frame, heard alike in each of
+  // the frame's Spread channels (a sound recorded in one channel, played on a stereo device, at
+  // half the memory).
   std::vector<std::uint8_t> Bytes;
-  std::size_t HeardFrom = 0;  // byte offsets, whole frames
-  std::size_t HeardTo = 0;    // HeardFrom == HeardTo: nothing is heard
+  std::size_t Spread = 1;
+  std::size_t HeardFrom = 0;  // HeardFrom == HeardTo: nothing is heard
+  std::size_t HeardTo = 0;
   std::size_t FrameBytes = 4;
   int Frequency = 48000;
+
+  // Its length in the device's bytes.
+  std::size_t Size() const { return Bytes.size() * Spread; }
+  // Adds Count bytes of it, from device byte offset From, onto Out, each sum held within the
+  // 16-bit range.
+  void AddTo(std::uint8_t* Out, std::size_t From, std::size_t Count) const;
 
   std::uint64_t MsOf(std::size_t Offset) const {
     return static_cast<std::uint64_t>(Offset / FrameBytes) * 1000 / static_cast<std::uint64_t>(Frequency);
@@ -52,7 +63,7 @@ struct TVoice {
   std::uint64_t StartedAtMs = 0;
   bool KeepingTime = false;
 
-  bool Ended() const { return !Looped && Position >= Sound->Bytes.size(); }
+  bool Ended() const { return !Looped && Position >= Sound->Size(); }
   // Nothing of it is heard within Lead bytes from its position.
   bool QuietFor(std::size_t Lead) const {
     if (Looped) return Sound->HeardFrom == Sound->HeardTo;

@@ -11,6 +11,8 @@ inline constexpr Uint32 DefaultDrawingFormat = SDL_PIXELFORMAT_RGB888;
 
 struct TSurfaceNative {
   SDL_Surface* Surface = nullptr;
+  // Surface is a window's own, which SDL frees: never freed or read here once let go.
+  bool Borrowed = false;
 
   TSurfaceNative() = default;
   ~TSurfaceNative() { Reset(nullptr); }
@@ -19,8 +21,15 @@ struct TSurfaceNative {
 
   // Takes ownership of Value (which may be nullptr) and frees the surface held before.
   void Reset(SDL_Surface* Value) {
-    if (Surface != nullptr) SDL_FreeSurface(Surface);
+    if (Surface != nullptr && !Borrowed) SDL_FreeSurface(Surface);
     Surface = Value;
+    Borrowed = false;
+  }
+  // Draws on a window's own surface from now on, without owning it.
+  void Borrow(SDL_Surface* WindowSurface) {
+    Reset(nullptr);
+    Surface = WindowSurface;
+    Borrowed = WindowSurface != nullptr;
   }
 };
 
