@@ -4,7 +4,8 @@
 # window surface, a fill and a present every 500 ms, asleep in SDL_WaitEventTimeout between),
 # built here. In one X server (Xvfb 1024x768x24 with openbox) and one private PulseAudio daemon
 # (null sink at 48 kHz), PERF_FLOOR_ROUNDS rounds (default 3) of: the game with the sound off,
-# the bare program, the game with the sound on; each left alone for PERF_PLAY_SECONDS (default
+# the bare program, the game with the sound on, the bare program with a sound device (--sound: it
+# plays 3 s of silence and then pauses its device; the floor of the sound-on memory); each left alone for PERF_PLAY_SECONDS (default
 # 20) after its first 4 s. Prints the medians, the floor beside each figure, the ratios and the
 # aims: peak resident memory (VmHWM), CPU (% of a core, all threads) and wake-ups (context
 # switches of all threads, per second and per 500 ms clock step: the voluntary ones, where a
@@ -44,7 +45,7 @@ measure() {
   a0=$(switches "$GAME_PID")
   v0=$(sleeps "$GAME_PID")
   m0=$(awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$GAME_PID/task/$GAME_PID/status")
-  sleep "$PLAY"
+  sleep "${MEASURE_SECONDS:-$PLAY}"
   n1=$(cpu_ns "$GAME_PID")
   a1=$(switches "$GAME_PID")
   v1=$(sleeps "$GAME_PID")
@@ -52,21 +53,23 @@ measure() {
   R[$key-hwm]+=" $(hwm "$GAME_PID")"
   kill_game TERM
   ((EXIT_CODE == 0)) || fail "$title ended with code $EXIT_CODE"
-  R[$key-cpu]+=" $(cpu_percent $((n1 - n0)) "$PLAY")"
-  R[$key-wake]+=" $(awk -v d=$((a1 - a0)) -v s="$PLAY" 'BEGIN {printf "%.1f", d / s}')"
-  R[$key-sleep]+=" $(awk -v d=$((v1 - v0)) -v s="$PLAY" 'BEGIN {printf "%.2f", d / s}')"
-  R[$key-main]+=" $(awk -v d=$((m1 - m0)) -v s="$PLAY" 'BEGIN {printf "%.1f", d / s}')"
+  R[$key-cpu]+=" $(cpu_percent $((n1 - n0)) "${MEASURE_SECONDS:-$PLAY}")"
+  R[$key-wake]+=" $(awk -v d=$((a1 - a0)) -v s="${MEASURE_SECONDS:-$PLAY}" 'BEGIN {printf "%.1f", d / s}')"
+  R[$key-sleep]+=" $(awk -v d=$((v1 - v0)) -v s="${MEASURE_SECONDS:-$PLAY}" 'BEGIN {printf "%.2f", d / s}')"
+  R[$key-main]+=" $(awk -v d=$((m1 - m0)) -v s="${MEASURE_SECONDS:-$PLAY}" 'BEGIN {printf "%.1f", d / s}')"
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 read -r busy0 total0 < <(machine_jiffies)
 for round in $(seq "$ROUNDS"); do
-  note "round $round of $ROUNDS: the game with the sound off, the bare program, the game with the sound on"
+  note "round $round of $ROUNDS: the game with the sound off, the bare program, the game with the sound on, the bare program with sound"
   write_options 0 0
   measure off Brikkon "$BRIKKON"
   measure bare floor_bare "$BARE"
   write_options 0 1
   measure on Brikkon "$BRIKKON"
+  # Its memory is what it is wanted for, and its peak comes with the device: a short stay.
+  MEASURE_SECONDS=5 measure baresound floor_bare "$BARE" --sound
 done
 read -r busy1 total1 < <(machine_jiffies)
 for k in "${!R[@]}"; do R[m$k]=$(median <<<"${R[$k]}"); done
@@ -84,10 +87,10 @@ echo
 row() { printf '| %-48s | %10s | %10s | %6s | %-8s | %-6s |\n' "$@"; }
 row "figure" "Brikkon" "floor" "ratio" "aim" ""
 row "-" "-" "-" "-" "-" "-" | tr ' ' '-'
-for sound in off on; do
-  row "sound $sound: peak resident memory (VmHWM), MiB" "${R[m$sound-hwm]}" "${R[mbare-hwm]}" \
-    "$(floor_ratio "${R[m$sound-hwm]}" "${R[mbare-hwm]}")" "<= 12" "$(verdict "${R[m$sound-hwm]}" 12)"
-done
+row "sound off: peak resident memory (VmHWM), MiB" "${R[moff-hwm]}" "${R[mbare-hwm]}" \
+  "$(floor_ratio "${R[moff-hwm]}" "${R[mbare-hwm]}")" "<= 12" "$(verdict "${R[moff-hwm]}" 12)"
+row "sound on: peak resident memory (VmHWM), MiB" "${R[mon-hwm]}" "${R[mbaresound-hwm]}" \
+  "$(floor_ratio "${R[mon-hwm]}" "${R[mbaresound-hwm]}")" "<= 12" "$(verdict "${R[mon-hwm]}" 12)"
 row "sound off: CPU, % of a core" "${R[moff-cpu]}" "${R[mbare-cpu]}" "$(floor_ratio "${R[moff-cpu]}" "${R[mbare-cpu]}")" \
   "<= 0.10" "$(verdict "${R[moff-cpu]}" 0.10)"
 row "sound off: sleeps per clock step, all threads" "$(per_step "${R[moff-sleep]}")" "$(per_step "${R[mbare-sleep]}")" \
@@ -101,8 +104,10 @@ row "sound on: CPU, % of a core" "${R[mon-cpu]}" "${R[mbare-cpu]}" "$(floor_rati
 row "sound on: wake-ups per second, all threads" "${R[mon-wake]}" "${R[mbare-wake]}" \
   "$(floor_ratio "${R[mon-wake]}" "${R[mbare-wake]}")" "" ""
 echo
-echo "each run: peak MiB: off${R[off-hwm]}; on${R[on-hwm]}; bare${R[bare-hwm]}"
-echo "  CPU %: off${R[off-cpu]}; on${R[on-cpu]}; bare${R[bare-cpu]}"
-echo "  wake-ups/s, all threads: off${R[off-wake]}; on${R[on-wake]}; bare${R[bare-wake]}"
-echo "  of them sleeps: off${R[off-sleep]}; on${R[on-sleep]}; bare${R[bare-sleep]}"
-echo "(the bare program has no sound: it is the floor of both)"
+echo "each run: peak MiB: off${R[off-hwm]}; on${R[on-hwm]}; bare${R[bare-hwm]}; bare with sound${R[baresound-hwm]}"
+echo "  CPU %: off${R[off-cpu]}; on${R[on-cpu]}; bare${R[bare-cpu]}; bare with sound${R[baresound-cpu]}"
+echo "  wake-ups/s, all threads: off${R[off-wake]}; on${R[on-wake]}; bare${R[bare-wake]}; bare with sound${R[baresound-wake]}"
+echo "  of them sleeps: off${R[off-sleep]}; on${R[on-sleep]}; bare${R[bare-sleep]}; bare with sound${R[baresound-sleep]}"
+echo "(the floor is the bare program, but for the sound-on memory: the bare program with sound, whose paused"
+echo " device still wakes SDL's audio thread for every buffer: its CPU is no floor; the aims are set against"
+echo " the bare program without sound)"
