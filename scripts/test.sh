@@ -62,12 +62,31 @@ sudo=""
 debian13_prepare=""
 web_deps=""
 windows_deps=""
+asan_build=""
+release_build=""
+# A job beside and what it started (a build's compilers, a chroot's installs).
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+  kill "$1" 2>/dev/null
+}
 stop_beside() {
   local job
-  for job in "$debian13_prepare" "$web_deps" "$windows_deps"; do
-    [[ -n "$job" ]] && kill "$job" 2>/dev/null && wait "$job" 2>/dev/null
+  for job in "$debian13_prepare" "$web_deps" "$windows_deps" "$asan_build" "$release_build"; do
+    [[ -n "$job" ]] && kill_tree "$job" && wait "$job" 2>/dev/null
   done
   return 0
+}
+# beside LOG COMMAND...: runs a command (or a function of this script) beside the stages, at the
+# lowest priority, its output to LOG; BESIDE_JOB is the job's process.
+beside() {
+  local log=$1
+  shift
+  (
+    renice -n 19 -p "$BASHPID" >/dev/null
+    "$@"
+  ) >"$log" 2>&1 </dev/null &
+  BESIDE_JOB=$!
 }
 trap 'stop_beside; stage_summary' EXIT
 
@@ -78,29 +97,54 @@ scripts/setup.sh --test --no-build
 through_ccache
 scripts/setup.sh --test
 
-nice -n 19 $sudo scripts/test-debian13.sh --prepare >build/debian13-prepare.log 2>&1 &
-debian13_prepare=$!
-nice -n 19 scripts/web/build-deps.sh >build/web-deps.log 2>&1 &
-web_deps=$!
-nice -n 19 bash -c 'scripts/windows/build-deps.sh x86_64 && scripts/windows/build-deps.sh i686' \
-  >build/windows-deps.log 2>&1 &
-windows_deps=$!
+beside build/debian13-prepare.log $sudo scripts/test-debian13.sh --prepare
+debian13_prepare=$BESIDE_JOB
+beside build/web-deps.log scripts/web/build-deps.sh
+web_deps=$BESIDE_JOB
+windows_libraries() { scripts/windows/build-deps.sh x86_64 && scripts/windows/build-deps.sh i686; }
+beside build/windows-deps.log windows_libraries
+windows_deps=$BESIDE_JOB
 
 status=0
 stage "style" "clang-format, clang-tidy, desktop entry"
 scripts/style.sh || status=1
 
+# The builds of the sanitizers' and release stages: configured here, compiled beside the end-to-end
+# tests (which spend their time waiting on servers in real time) and the stages before theirs. Each
+# stage builds again in the foreground: that finishes what is left and reports errors as usual.
+configure_asan() {
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIKKON_SANITIZE=ON -DBRIKKON_BENCH=OFF \
+    -DBRIKKON_WERROR=ON >/dev/null
+}
+build_asan() { cmake --build build-asan -j"$(nproc)" --target unit_tests window_tests; }
+# The flags the Debian package is built with (debian/rules), at -O3 where the optimiser looks deepest.
+debflags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+configure_release() {
+  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIKKON_WERROR=ON \
+    -DCMAKE_CXX_FLAGS="$(debflags CPPFLAGS) $(debflags CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(debflags LDFLAGS)" >/dev/null
+}
+build_release() { cmake --build build-release -j"$(nproc)"; }
+# Waits for a build beside (its failure is the foreground build's to report).
+finish_beside() { [[ -z "$1" ]] || wait "$1" || true; }
+
 stage "tests" "unit, window, end-to-end"
 ctest --test-dir build --output-on-failure -j2 -LE e2e || status=1
+configure_asan
+beside build/asan-beside.log build_asan
+asan_build=$BESIDE_JOB
+configure_release
+beside build/release-beside.log build_release
+release_build=$BESIDE_JOB
 # An end-to-end test that fails runs once more (ctest prints both runs): they meet real servers
 # and window managers in real time, and a rare miss of theirs (a sound server reshaping a sound's
 # first milliseconds, a window manager still animating) is told apart from a fault, which fails twice.
 ctest --test-dir build --output-on-failure -L e2e --repeat until-pass:2 || status=1
 
 stage "sanitizers" "address, undefined: built and tested"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIKKON_SANITIZE=ON -DBRIKKON_BENCH=OFF \
-  -DBRIKKON_WERROR=ON >/dev/null
-cmake --build build-asan -j"$(nproc)" --target unit_tests window_tests
+finish_beside "$asan_build"
+asan_build=""
+build_asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j2 -LE e2e || status=1
 
@@ -113,12 +157,9 @@ else
 fi
 
 stage "release" "Debian's hardening flags: the game, tests and benchmarks"
-# The flags the Debian package is built with (debian/rules), at -O3 where the optimiser looks deepest.
-debflags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIKKON_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="$(debflags CPPFLAGS) $(debflags CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(debflags LDFLAGS)" >/dev/null
-if cmake --build build-release -j"$(nproc)"; then
+finish_beside "$release_build"
+release_build=""
+if build_release; then
   ctest --test-dir build-release --output-on-failure -j2 -LE e2e || status=1
 else
   status=1
