@@ -53,15 +53,16 @@ stage_summary() {
 }
 # Beside the stages, at the lowest priority, from the set-up on: the Debian 13 system is made and
 # what its check needs installed (mostly downloading and unpacking; the check itself runs at the
-# end), and the libraries the Windows and browser builds link statically are built (from scratch
-# that is mostly configure checks, one at a time; from the cache, nothing). They fill what the
-# builds, clang-tidy and the real-time tests leave of the two cores; the Windows and browser
-# stages find their libraries made, or wait for them under the cache's lock.
+# end), the libraries the Windows and browser builds link statically are built (from scratch that
+# is mostly configure checks, one at a time; from the cache, nothing), and then the Windows
+# programs. They fill what the builds, clang-tidy and the real-time tests leave of the two cores;
+# the Windows and browser stages find them made, or wait for them (the libraries under the
+# cache's lock).
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 debian13_prepare=""
 web_deps=""
-windows_deps=""
+windows_build=""
 asan_build=""
 release_build=""
 # A job beside and what it started (a build's compilers, a chroot's installs).
@@ -72,7 +73,7 @@ kill_tree() {
 }
 stop_beside() {
   local job
-  for job in "$debian13_prepare" "$web_deps" "$windows_deps" "$asan_build" "$release_build"; do
+  for job in "$debian13_prepare" "$web_deps" "$windows_build" "$asan_build" "$release_build"; do
     [[ -n "$job" ]] && kill_tree "$job" && wait "$job" 2>/dev/null
   done
   return 0
@@ -101,9 +102,12 @@ beside build/debian13-prepare.log $sudo scripts/test-debian13.sh --prepare
 debian13_prepare=$BESIDE_JOB
 beside build/web-deps.log scripts/web/build-deps.sh
 web_deps=$BESIDE_JOB
-windows_libraries() { scripts/windows/build-deps.sh x86_64 && scripts/windows/build-deps.sh i686; }
-beside build/windows-deps.log windows_libraries
-windows_deps=$BESIDE_JOB
+windows_builds() {
+  scripts/windows/test-windows.sh --build-only build-windows
+  scripts/windows/test-windows.sh --arch x86 --build-only build-windows-x86
+}
+beside build/windows-beside.log windows_builds
+windows_build=$BESIDE_JOB
 
 status=0
 stage "style" "clang-format, clang-tidy, desktop entry"
@@ -174,12 +178,9 @@ stage "debian-package" "built, lintian, installed, started, removed"
 scripts/test-package.sh || status=1
 
 stage "windows" "cross-built for x64 and x86, tested under Wine, packaged, installed and played under Wine (64- and 32-bit prefixes)"
-# A failed build of the libraries beside the others is told here; the stage builds them itself.
-if ! wait "$windows_deps"; then
-  echo "-- building the Windows libraries beside the builds failed; its log ends:"
-  tail -n 20 build/windows-deps.log
-fi
-windows_deps=""
+# The builds beside (libraries and programs) leave the stage what is left; it reports any failure.
+finish_beside "$windows_build"
+windows_build=""
 windows_ok=1
 scripts/windows/test-windows.sh build-windows || windows_ok=""
 scripts/windows/test-windows.sh --arch x86 build-windows-x86 || windows_ok=""

@@ -4,12 +4,13 @@
 # made and their services started before the tests, stopped and removed after them, whatever the
 # outcome. Exits non-zero when the build or a test fails, and prints how long the run took.
 #
-#   scripts/windows/test-windows.sh [--arch x86_64|x86] [BUILD_DIR] [-- CTEST_ARGS...]
+#   scripts/windows/test-windows.sh [--arch x86_64|x86] [--build-only] [BUILD_DIR] [-- CTEST_ARGS...]
 #
 # --arch x86 builds for 32-bit Windows (MinGW-w64 i686) and runs the tests in 32-bit prefixes
 # (WINEARCH=win32); x86_64 is the default. BUILD_DIR defaults to build-windows in the clone
 # (build-windows-x86 for x86). Needs the packages of `scripts/setup.sh --windows` (MinGW-w64, Wine
-# with its 32-bit part, googletest's sources).
+# with its 32-bit part, googletest's sources). --build-only stops after the build (the test command
+# compiles beside its other stages that way).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,11 +22,16 @@ if [[ "${1:-}" == --arch ]]; then
     x86_64) ;;
     x86) triplet=i686 build="$root/build-windows-x86" WINEARCH=win32 ;;
     *)
-      echo "usage: $0 [--arch x86_64|x86] [BUILD_DIR] [-- CTEST_ARGS...]" >&2
+      echo "usage: $0 [--arch x86_64|x86] [--build-only] [BUILD_DIR] [-- CTEST_ARGS...]" >&2
       exit 2
       ;;
   esac
   shift 2
+fi
+build_only=""
+if [[ "${1:-}" == --build-only ]]; then
+  build_only=1
+  shift
 fi
 if [[ $# -gt 0 && $1 != -- ]]; then
   build=$1
@@ -45,6 +51,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-
   -DBRIKKON_MINGW_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIKKON_BENCH=OFF -DBRIKKON_WERROR=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-test-prefix.sh" "${launcher[@]}"
 cmake --build "$build" -j"$(nproc)"
+[[ -z "$build_only" ]] || exit 0
 
 # Prefixes of this run's own, one per test running at once (a prefix is a whole Windows, with its
 # own registry, where the tests meet in the game's one key): nothing of the user's Wine set-up is
