@@ -55,13 +55,13 @@ stage_summary() {
 # what its check needs installed (mostly downloading and unpacking; the check itself runs at the
 # end), the libraries the Windows and browser builds link statically are built (from scratch that
 # is mostly configure checks, one at a time; from the cache, nothing), and then the Windows
-# programs. They fill what the builds, clang-tidy and the real-time tests leave of the two cores;
+# programs and the web page. They fill what the builds, clang-tidy and the real-time tests leave of the two cores;
 # the Windows and browser stages find them made, or wait for them (the libraries under the
 # cache's lock).
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 debian13_prepare=""
-web_deps=""
+web_build=""
 windows_build=""
 asan_build=""
 release_build=""
@@ -73,7 +73,7 @@ kill_tree() {
 }
 stop_beside() {
   local job
-  for job in "$debian13_prepare" "$web_deps" "$windows_build" "$asan_build" "$release_build"; do
+  for job in "$debian13_prepare" "$web_build" "$windows_build" "$asan_build" "$release_build"; do
     [[ -n "$job" ]] && kill_tree "$job" && wait "$job" 2>/dev/null
   done
   return 0
@@ -100,8 +100,8 @@ scripts/setup.sh --test
 
 beside build/debian13-prepare.log $sudo scripts/test-debian13.sh --prepare
 debian13_prepare=$BESIDE_JOB
-beside build/web-deps.log scripts/web/build-deps.sh
-web_deps=$BESIDE_JOB
+beside build/web-beside.log scripts/web/dist.sh
+web_build=$BESIDE_JOB
 windows_builds() {
   scripts/windows/test-windows.sh --build-only build-windows
   scripts/windows/test-windows.sh --arch x86 --build-only build-windows-x86
@@ -197,12 +197,9 @@ else
 fi
 
 stage "browser" "built with Emscripten, played in headless Chromium"
-# A failed build of the libraries beside the others is told here; the stage builds them itself.
-if ! wait "$web_deps"; then
-  echo "-- building the browser's libraries beside the builds failed; its log ends:"
-  tail -n 20 build/web-deps.log
-fi
-web_deps=""
+# The build beside (libraries and page) leaves the stage what is left; it reports any failure.
+finish_beside "$web_build"
+web_build=""
 scripts/web/test-web.sh || status=1
 
 stage "benchmarks" "beside the floor: a bare SDL2 program (Linux, Wine x64 and x86), a blank page"
