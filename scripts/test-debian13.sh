@@ -15,9 +15,10 @@
 # run is interrupted. Needs root (debootstrap, chroot, mount). The builds inside go through
 # ccache, kept in the system, so that a run after an earlier one compiles little.
 #   scripts/test-debian13.sh            the whole check
-#   scripts/test-debian13.sh --prepare  only makes the system and installs what the check needs:
-#                                       the test command runs it beside its own builds, where the
-#                                       downloads and unpacking cost little of the check's time
+#   scripts/test-debian13.sh --prepare  only makes the system, installs what the check needs and
+#                                       compiles the check's build into the system's ccache: the
+#                                       test command runs it beside its own stages, where the
+#                                       downloads, unpacking and compiling cost little of its time
 #   BRIKKON_DEBIAN_SUITE=trixie   the release to check
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -109,6 +110,10 @@ inside 'scripts/setup.sh --check --no-build
   command -v ccache >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends ccache' \
   || die "cannot install what the check needs on Debian $suite"
 if [[ -n "$prepare_only" ]]; then
+  # The check copies the tree afresh and finds its build in the system's ccache. A failed build
+  # is the check's to report.
+  step "the check's build compiled ahead (scripts/setup.sh --check)"
+  inside 'scripts/setup.sh --check >/dev/null 2>&1' || echo "the build failed; the check will say why"
   step "ok: Debian $suite is ready for the check"
   exit 0
 fi

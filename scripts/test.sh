@@ -202,18 +202,21 @@ finish_beside "$web_build"
 web_build=""
 scripts/web/test-web.sh || status=1
 
+# Nothing beside may run while the benchmarks measure: the Debian 13 system's preparation (and its
+# ahead-of-time build) is waited for here, and a failure of it is told here.
+if ! wait "$debian13_prepare"; then
+  echo "-- making the Debian 13 system beside the stages failed; its log ends:"
+  tail -n 20 build/debian13-prepare.log
+fi
+debian13_prepare=""
+
 stage "benchmarks" "beside the floor: a bare SDL2 program (Linux, Wine x64 and x86), a blank page"
 scripts/perf-floor.sh build-release/brikkon || status=1
 scripts/windows/perf-wine.sh build-windows build-windows-x86 || status=1
 scripts/web/bench-web.sh --no-build || status=1
 
 stage "debian-13" "built, tested, started and packaged in a debootstrapped system"
-# A failed preparation is told here; the check makes or finishes the system itself.
-if ! wait "$debian13_prepare"; then
-  echo "-- making the Debian 13 system beside the builds failed; its log ends:"
-  tail -n 20 build/debian13-prepare.log
-fi
-debian13_prepare=""
+# A failed preparation was told before the benchmarks; the check makes or finishes the system itself.
 $sudo scripts/test-debian13.sh || status=1
 
 exit $status
