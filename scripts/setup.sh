@@ -41,8 +41,9 @@ windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils
                   fonts-wine fonts-dejavu-core fonts-wqy-microhei xvfb)
 # The browser version and its tests: Debian's Emscripten (its compilers, and Node.js it runs on)
 # and Debian's Chromium, driven headless. npm and playwright-core come from
-# scripts/web/browser-setup.sh, which installs Debian's npm only where no npm is there.
-web_packages=(emscripten chromium python3)
+# scripts/web/browser-setup.sh, which installs Debian's npm only where no npm is there, and
+# downloads over TLS with the certificate authorities of ca-certificates.
+web_packages=(emscripten chromium python3 ca-certificates)
 # The rest of the test command: the multi-mode X server, the window managers of the desktops
 # (with what they need to draw frames and read their settings), sound servers and Wayland compositor
 # of the end-to-end tests, the input method (IBus, its pinyin engine, gdbus to set the engine,

@@ -24,4 +24,10 @@ node_major=$(node -p 'process.versions.node.split(".")[0]')
 cache="${BRIKKON_CACHE:-/var/cache/brikkon}/npm"
 $sudo mkdir -p "$cache"
 cd tests/web
+# npm trusts the certificate authorities the machine trusts, as apt and the browser do (npm keeps a
+# list of its own otherwise, which knows nothing of a network's own authority), unless told otherwise.
+ca_bundle=/etc/ssl/certs/ca-certificates.crt
+if [[ -z "${npm_config_cafile:-}" && -s "$ca_bundle" ]]; then
+  export npm_config_cafile=$ca_bundle
+fi
 npm ci --cache "$cache" --prefer-offline --no-audit --no-fund --loglevel=error
