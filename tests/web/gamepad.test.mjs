@@ -10,11 +10,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gameScenario, step } from './lib/scenario.mjs';
-import { note, sleep, waitFor } from './lib/session.mjs';
-import { cellRows, gridCells, isMoveOf, isTurnOf } from './lib/picture.mjs';
+import { note, sleep, waitFor, VIEWPORT } from './lib/session.mjs';
+import { buttonShown, cellRows, findBoard, gridCells, isMoveOf, isTurnOf, layout } from './lib/picture.mjs';
 
 // The buttons of the standard layout the test presses (Gamepad API: "standard" mapping).
 const A = 0;
+const BACK = 8;
 const START = 9;
 const DPAD_LEFT = 14;
 
@@ -52,6 +53,11 @@ function virtualGamepad() {
       slots = [null];
       announce('gamepaddisconnected');
     },
+    // The player's last key or click long past: the page has no gesture to grant full screen by.
+    gestureSpent: false,
+    // A browser that does not tell the page about gestures (no navigator.userActivation) and
+    // refuses full screen without one.
+    refuses: false,
     set(button, down) {
       Object.assign(buttons[button], { pressed: down, touched: down, value: down ? 1 : 0 });
       pad.timestamp = performance.now();
@@ -64,6 +70,20 @@ function virtualGamepad() {
       return slots.slice();
     },
   });
+  const activation = Object.getOwnPropertyDescriptor(Navigator.prototype, 'userActivation');
+  Object.defineProperty(Navigator.prototype, 'userActivation', {
+    configurable: true,
+    get() {
+      if (control.refuses) return undefined;
+      return control.gestureSpent ? { isActive: false, hasBeenActive: true } : activation.get.call(this);
+    },
+  });
+  const request = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (...args) {
+    if (!control.refuses) return request.apply(this, args);
+    document.dispatchEvent(new Event('fullscreenerror'));
+    return Promise.reject(new TypeError('Permissions check failed'));
+  };
   window.brikkonPad = control;
 }
 
@@ -71,6 +91,32 @@ const s = gameScenario({ initScripts: [virtualGamepad] });
 
 const pad = (game, fn, ...args) => game.page.evaluate(([name, a]) => window.brikkonPad[name](...a), [fn, args]);
 const padReads = (game) => game.page.evaluate(() => window.brikkonPad.reads);
+
+// A button pressed and let go, as a player taps it.
+async function tap(game, button) {
+  await pad(game, 'set', button, true);
+  await sleep(100);
+  await pad(game, 'set', button, false);
+}
+
+const isFullScreen = (game) => game.page.evaluate(() => document.fullscreenElement !== null);
+
+// The page windowed, the game drawn for the window, its FULL SCREEN button off.
+async function windowedAgain(game, what) {
+  let seen = null;
+  await waitFor(async () => !(await isFullScreen(game)), 5, `${what}: the page is still full screen`);
+  await waitFor(
+    async () => {
+      const img = await game.shot('windowed');
+      const b = findBoard(img);
+      const want = layout(VIEWPORT.width, VIEWPORT.height);
+      seen = b && { ...b, button: buttonShown(img, b, 1) };
+      return seen && ['C', 'BL', 'BT'].every((k) => seen[k] === want[k]) && seen.button === 'FullScreenOff';
+    },
+    5,
+    `${what}: the game is not drawn windowed with its FULL SCREEN button off`,
+  );
+}
 
 // How often the page read the pads during the next 500 ms.
 async function readsOver500ms(game) {
@@ -92,9 +138,9 @@ async function waitTick(game) {
   );
 }
 
-// Presses a button of the pad until the well shows what done(before, after) wants (a clock tick
-// after a press shows up as another try), then lets it go; true when it was shown.
-async function pressUntil(game, button, done, what) {
+// Does what the player does (press, then let go) until the well shows what done(before, after)
+// wants (a clock tick after a press shows up as another try); true when it was shown.
+async function playUntil(game, { press, release }, done, what) {
   const end = Date.now() + 20000;
   while (Date.now() < end) {
     const before = await waitTick(game);
@@ -104,7 +150,7 @@ async function pressUntil(game, button, done, what) {
       await game.clickButton(0);
       continue;
     }
-    await pad(game, 'set', button, true);
+    await press();
     try {
       // The game reads its pads every 18 ms; a clock tick comes every 500 ms.
       const seen = await waitFor(
@@ -117,12 +163,18 @@ async function pressUntil(game, button, done, what) {
       ).catch(() => null);
       if (seen && done(before, seen)) return true;
     } finally {
-      await pad(game, 'set', button, false);
+      await release();
     }
     await sleep(100);
   }
   return false;
 }
+
+// A button of the pad held down, then let go.
+const padButton = (game, button) => ({
+  press: () => pad(game, 'set', button, true),
+  release: () => pad(game, 'set', button, false),
+});
 
 test('a pad connected while the game runs is read; D-pad left moves the block, A turns it', () =>
   step(s, async () => {
@@ -136,12 +188,12 @@ test('a pad connected while the game runs is read; D-pad left moves the block, A
     assert.ok(reading >= 5, `the pad was not taken as a controller: read ${reading} times in 500 ms`);
 
     assert.ok(
-      await pressUntil(game, DPAD_LEFT, (before, after) => isMoveOf(before, after, -1), 'dpad-left'),
+      await playUntil(game, padButton(game, DPAD_LEFT), (before, after) => isMoveOf(before, after, -1), 'dpad-left'),
       'D-pad left did not move the block one column to the left',
     );
     // Every block can turn once its pivot has left row 1; the square block turns into itself.
     assert.ok(
-      await pressUntil(game, A, (before, after) => !isMoveOf(before, after, 0) && isTurnOf(before, after), 'button-a'),
+      await playUntil(game, padButton(game, A), (before, after) => !isMoveOf(before, after, 0) && isTurnOf(before, after), 'button-a'),
       'A did not turn the block a quarter',
     );
   }));
@@ -160,9 +212,7 @@ test('Start starts a new game: the well holds only the new block at the top', ()
       'the block did not fall to row 5',
     );
     note(`the well before Start: ${low}`);
-    await pad(game, 'set', START, true);
-    await sleep(100);
-    await pad(game, 'set', START, false);
+    await tap(game, START);
     const fresh = await waitFor(
       async () => {
         const cells = gridCells(await game.shot('after-start'), game.board);
@@ -174,6 +224,29 @@ test('Start starts a new game: the well holds only the new block at the top', ()
     note(`after Start: ${fresh}`);
   }));
 
+// The browser grants full screen only while the page has the player's recent key or click, and a
+// pad's button is no such gesture: Back asks at once, while the browser would grant it; when it
+// would not, or refuses, the game stays windowed, as when the browser leaves full screen itself.
+test('Back switches to full screen and back; without a recent gesture, or refused, the game stays windowed', () =>
+  step(s, async () => {
+    const { game } = s;
+    await tap(game, BACK);
+    await waitFor(() => isFullScreen(game), 3, 'Back did not make the page full screen');
+    await sleep(1000);
+    await tap(game, BACK);
+    await windowedAgain(game, 'Back again');
+
+    await game.page.evaluate(() => (window.brikkonPad.gestureSpent = true));
+    await tap(game, BACK);
+    await sleep(1000);
+    await windowedAgain(game, 'Back without a gesture');
+    await game.page.evaluate(() => Object.assign(window.brikkonPad, { gestureSpent: false, refuses: true }));
+    await tap(game, BACK);
+    await sleep(1000);
+    await windowedAgain(game, 'Back refused by the browser');
+    await game.page.evaluate(() => (window.brikkonPad.refuses = false));
+  }));
+
 test('a pad unplugged is let go; the game goes on with the keyboard', () =>
   step(s, async () => {
     const { game } = s;
@@ -182,8 +255,9 @@ test('a pad unplugged is let go; the game goes on with the keyboard', () =>
     const reads = await readsOver500ms(game);
     note(`the page read the pads ${reads} times in 500 ms after the pad was unplugged`);
     assert.ok(reads <= 1, `the pad was not let go: read ${reads} times in 500 ms`);
-    const before = await waitTick(game);
-    await game.page.keyboard.press('ArrowRight');
-    const after = gridCells(await game.shot('after-right'), game.board);
-    assert.ok(isMoveOf(before, after, 1), `Right after the pad was unplugged: the block went from ${before} to ${after}`);
+    const right = { press: () => game.page.keyboard.down('ArrowRight'), release: () => game.page.keyboard.up('ArrowRight') };
+    assert.ok(
+      await playUntil(game, right, (before, after) => isMoveOf(before, after, 1), 'key-right'),
+      'Right did not move the block one column once the pad was unplugged',
+    );
   }));
