@@ -1,11 +1,13 @@
 // A game controller in the browser: a pad with the browser's standard layout, connected while the
 // game runs, is taken as a controller and acts as the README's table says: the D-pad's left moves
-// the falling block one column, A turns it, Start starts a new game; unplugged, it is let go and
-// the game goes on, played by the keyboard.
+// the falling block one column, A turns it, Start starts a new game, Back switches to full screen
+// and back (and leaves the game windowed where the browser would not grant it); unplugged, it is
+// let go and the game goes on, played by the keyboard.
 //
 // Headless Chromium has no pads: an init script gives the page one as the Gamepad API shows it
 // (navigator.getGamepads() with the pad in its slot, the gamepadconnected and gamepaddisconnected
-// events on the window), whose buttons the test presses. The browser gives a page fresh readings
+// events on the window), whose buttons the test presses; it also plays a browser without the
+// player's recent gesture, and one that refuses full screen. The browser gives a page fresh readings
 // of a pad with a new timestamp each time it changes: SDL reads a pad again only then.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
