@@ -12,7 +12,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gameScenario, step } from './lib/scenario.mjs';
-import { note, sleep, waitFor, VIEWPORT } from './lib/session.mjs';
+import { note, sleep, waitFor, waitTick, VIEWPORT } from './lib/session.mjs';
 import { buttonShown, cellRows, findBoard, gridCells, isMoveOf, isTurnOf, layout } from './lib/picture.mjs';
 
 // The buttons of the standard layout the test presses (Gamepad API: "standard" mapping).
@@ -125,19 +125,6 @@ async function readsOver500ms(game) {
   const before = await padReads(game);
   await sleep(500);
   return (await padReads(game)) - before;
-}
-
-// Returns right after a clock tick has moved the falling block: the squares then shown.
-async function waitTick(game) {
-  const before = gridCells(await game.shot('tick'), game.board);
-  return waitFor(
-    async () => {
-      const cells = gridCells(await game.shot('tick'), game.board);
-      return cells !== before ? cells : null;
-    },
-    5,
-    'the falling block did not move',
-  );
 }
 
 // Does what the player does (press, then let go) until the well shows what done(before, after)
