@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gameScenario, step } from './lib/scenario.mjs';
-import { note, waitFor, VIEWPORT } from './lib/session.mjs';
+import { note, waitFor, waitTick, VIEWPORT } from './lib/session.mjs';
 import {
   BLACK,
   buttonShown,
@@ -19,19 +19,6 @@ import {
 } from './lib/picture.mjs';
 
 const s = gameScenario();
-
-// Returns right after a clock tick has moved the falling block: the squares then shown.
-async function waitTick(game) {
-  const before = gridCells(await game.shot('tick'), game.board);
-  return waitFor(
-    async () => {
-      const cells = gridCells(await game.shot('tick'), game.board);
-      return cells !== before ? cells : null;
-    },
-    5,
-    'the falling block did not move',
-  );
-}
 
 test('the first frame: the five buttons, the well with the first block, the score 0', () =>
   step(s, async () => {

@@ -9,7 +9,7 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng } from './png.mjs';
-import { boardBlue, dialogKind, dialogRect, findBoard } from './picture.mjs';
+import { boardBlue, dialogKind, dialogRect, findBoard, gridCells } from './picture.mjs';
 
 export const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const DIST = resolve(process.env.BRIKKON_WEB_DIST || join(REPO, 'dist/web'));
@@ -221,6 +221,20 @@ export class GamePage {
   output() {
     return this.log.slice(-40).join('\n');
   }
+}
+
+// Returns right after a clock tick has moved the falling block of the game (a GamePage): the
+// squares then shown.
+export async function waitTick(game) {
+  const before = gridCells(await game.shot('tick'), game.board);
+  return waitFor(
+    async () => {
+      const cells = gridCells(await game.shot('tick'), game.board);
+      return cells !== before ? cells : null;
+    },
+    5,
+    'the falling block did not move',
+  );
 }
 
 export async function newGamePage(context) {

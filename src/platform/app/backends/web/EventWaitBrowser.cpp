@@ -63,8 +63,9 @@ EM_JS(void, BrikkonCanvasDevicePixels, (int* Size), {
   HEAP32[(Size >> 2) + 1] = Math.round(box.height * ratio);
 });
 
-// Whether the player left full screen with the browser's own key (Esc) since the last call: a
-// change to windowed that the program did not ask for. Installs its watch on the first call.
+// Whether the player left full screen with the browser's own key (Esc), or the browser refused
+// the game's request, since the last call: windowed where the program asked for full screen.
+// Installs its watch on the first call.
 EM_JS(int, BrikkonBrowserLeftFullScreen, (), {
   let state = Module["brikkonFullScreen"];
   if (!state) {
@@ -81,10 +82,30 @@ EM_JS(int, BrikkonBrowserLeftFullScreen, (), {
       if (!state.asked) state.left = true;
       state.asked = false;
     });
+    // A request the browser refused (no recent gesture of the player's) leaves the page windowed,
+    // with the canvas sized for the screen until full screen changes: said as a change back to
+    // windowed, the canvas, SDL and the game come back as after the browser's Esc.
+    document.addEventListener("fullscreenerror", () => document.dispatchEvent(new Event("fullscreenchange")));
   }
   const left = state.left;
   state.left = false;
   return left ? 1 : 0;
+});
+
+// A full screen the game asked for outside the player's key or click (a controller's button): SDL
+// leaves the browser's request (its only one the game makes) for the next key or click, which
+// would switch the page long after. The browser grants it while the page still has the player's
+// recent gesture: asked at once then; otherwise it is dropped and the game told, as when the
+// browser leaves full screen by itself.
+EM_JS(void, BrikkonSettleFullScreenRequest, (), {
+  if (typeof JSEvents === "undefined" || JSEvents.deferredCalls.length === 0) return;
+  if (navigator.userActivation && !navigator.userActivation.isActive) {
+    JSEvents.deferredCalls.length = 0;
+    if (Module["brikkonFullScreen"]) Module["brikkonFullScreen"].left = true;
+    return;
+  }
+  // Emscripten runs them only from its own handlers of the player's input.
+  for (const call of JSEvents.deferredCalls.splice(0)) call.targetFunction.apply(null, call.argsList);
 });
 
 // Shows or hides the canvas of a window after the first (the name prompt, an error box): SDL's
@@ -133,6 +154,7 @@ void ShowShownWindows() {
 // the stored option. When the browser ends full screen by itself (its own Esc), the game is told
 // by the same key, so that what it shows and stores follows what is on the screen.
 void FollowBrowserFullScreen() {
+  BrikkonSettleFullScreenRequest();
   if (BrikkonBrowserLeftFullScreen() == 0) return;
   SDL_Window* Window = SDL_GetKeyboardFocus();
   SDL_Event Event{};
