@@ -211,8 +211,16 @@ fi
 debian13_prepare=""
 
 stage "benchmarks" "beside the floor: a bare SDL2 program (Linux, Wine x64 and x86), a blank page"
+# The Linux and Wine benchmarks run at once, each printing when both are done: what they measure
+# is each process's own (its CPU time, wake-ups and peak memory, alternating with its floor), and
+# the programs sleep nearly all the time (well under 1 % of a core together), so neither disturbs
+# the other's figures; each prints how busy the machine was meanwhile. The page's first load is a
+# time: the browser's benchmark runs alone.
+scripts/windows/perf-wine.sh build-windows build-windows-x86 >build/perf-wine.log 2>&1 &
+perf_wine=$!
 scripts/perf-floor.sh build-release/brikkon || status=1
-scripts/windows/perf-wine.sh build-windows build-windows-x86 || status=1
+wait "$perf_wine" || status=1
+cat build/perf-wine.log
 scripts/web/bench-web.sh --no-build || status=1
 
 stage "debian-13" "built, tested, started and packaged in a debootstrapped system"
