@@ -18,14 +18,12 @@
 
 #include "AssetList.h"
 #include "BrikkonAssets.h"
+#include "draw_test_support.h"
 
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
-struct TRgb {
-  int R, G, B;
-  friend bool operator==(const TRgb&, const TRgb&) = default;
-};
+using drawtest::TRgb;
 
 TBytes ReadFile(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
