@@ -3,8 +3,6 @@
 // font files read by any name, and a Chinese name drawn with real glyphs.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
-// The game's key codes share the system's names.
-#define NOVIRTUALKEYCODES
 #include <windows.h>
 
 #include <cstdint>
