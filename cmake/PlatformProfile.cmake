@@ -15,6 +15,7 @@
 #   BRIKKON_TEST_SYSTEM           the folder of the tests of its backends and of its test support
 #                                 (tests/unit/<folder>/, tests/window/<folder>/, tests/support/<folder>/)
 #   BRIKKON_TEST_LINKS            system libraries the test support links (optional)
+#   BRIKKON_TEST_DEFINITIONS      preprocessor definitions of every test source (optional)
 #   BRIKKON_TEST_E2E              whether the end-to-end tests in a real X server are added
 #   BRIKKON_TEST_SOURCE_DIR       the source folder as the test programs see it (optional: as it is)
 #   BRIKKON_TEST_LOCK             the test properties that keep tests apart (optional)

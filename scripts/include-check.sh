@@ -15,6 +15,16 @@ if ! clang-tidy --list-checks --checks='-*,misc-include-cleaner' 2>/dev/null | g
   exit 0
 fi
 [[ -f "$build/compile_commands.json" ]] || { echo "no $build/compile_commands.json: build first" >&2; exit 1; }
+# A build that compiles the test programs a batch of sources at a time (BRIKKON_UNITY_TESTS) lists
+# the batches in its compile commands, not the tests' own sources: those come from the same build
+# configured once more with each source alone, beside it (configured only, nothing is built).
+if grep -qF '/Unity/unity_' "$build/compile_commands.json"; then
+  cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+  cmake -S . -B "$build/include-check" -DBRIKKON_UNITY_TESTS=OFF -DBRIKKON_PLATFORM="$(cached BRIKKON_PLATFORM)" \
+    -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" -DBUILD_TESTING="$(cached BUILD_TESTING)" \
+    -DBRIKKON_BENCH="$(cached BRIKKON_BENCH)" >/dev/null
+  build=$build/include-check
+fi
 files=()
 while IFS= read -r -d '' f; do
   grep -qF "/$f\"" "$build/compile_commands.json" && files+=("$f")

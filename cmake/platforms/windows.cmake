@@ -17,6 +17,9 @@ set(BRIKKON_ASSET_FORMAT coff)
 set(BRIKKON_TEST_SYSTEM windows)
 # The test support prepares and reads the game's registry key.
 set(BRIKKON_TEST_LINKS advapi32)
+# The game's key names (VK_LEFT, ...) are its own in every test source, whatever a batch of test
+# sources includes before them: <windows.h> leaves out its macros of the same names.
+set(BRIKKON_TEST_DEFINITIONS NOVIRTUALKEYCODES)
 set(BRIKKON_TEST_E2E OFF)
 if(CMAKE_CROSSCOMPILING)
   # The programs see the build machine's files through Wine's drive Z:.

@@ -18,16 +18,14 @@
 
 #include "AssetList.h"
 #include "BrikkonAssets.h"
+#include "draw_test_support.h"
 
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
-struct TRgb {
-  int R, G, B;
-  friend bool operator==(const TRgb&, const TRgb&) = default;
-};
+using drawtest::TRgb;
 
-TBytes ReadFile(const std::string& Path) {
+TBytes FileBytes(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
   return TBytes(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
@@ -133,13 +131,13 @@ TEST(AssetsCatalogue, BuiltInFilesAreTheFilesOfTheListsInTheAssetsFolder) {
     EXPECT_EQ(FilesIn(Kind.Folder), FilesListed(Kind.List));
     for (const auto& Entry : Kind.List) {
       const std::string Path = AssetDir + Kind.Folder + "/" + Entry.File;
-      const TBytes File = ReadFile(Path);
+      const TBytes File = FileBytes(Path);
       const auto Built = Kind.BuiltIn(Entry.Index);
       EXPECT_FALSE(File.empty()) << Path;
       EXPECT_TRUE(std::equal(Built.begin(), Built.end(), File.begin(), File.end())) << Path;
     }
   }
-  const TBytes Icon = ReadFile(AssetDir + "icon/" BRIKKON_ICON_RGBA_FILE);
+  const TBytes Icon = FileBytes(AssetDir + "icon/" BRIKKON_ICON_RGBA_FILE);
   const auto BuiltIcon = BrikkonAssets::IconRgba();
   EXPECT_TRUE(std::equal(BuiltIcon.begin(), BuiltIcon.end(), Icon.begin(), Icon.end()));
 }
@@ -313,7 +311,7 @@ TEST(AssetsCatalogue, IconIsA32PixelSixteenColourPictureWithTransparency) {
   EXPECT_GT(Clear, 200);
   EXPECT_EQ(Rgba[3], 0) << "top-left corner shows the desktop";
 
-  const TBytes Ico = ReadFile(AssetDir + "icon/brikkon.ico");
+  const TBytes Ico = FileBytes(AssetDir + "icon/brikkon.ico");
   ASSERT_GE(Ico.size(), 22u + 40u + 64u + 512u + 128u);
   EXPECT_EQ(Le(Ico, 0, 2), 0u);
   EXPECT_EQ(Le(Ico, 2, 2), 1u) << "type: icon";
@@ -330,7 +328,7 @@ TEST(AssetsCatalogue, IconIsA32PixelSixteenColourPictureWithTransparency) {
   const std::size_t MaskTopRow = Image + 40 + 64 + 512 + 31 * 4;
   EXPECT_TRUE(Ico[MaskTopRow] & 0x80);
 
-  const TBytes Png = ReadFile(AssetDir + "icon/brikkon-32.png");
+  const TBytes Png = FileBytes(AssetDir + "icon/brikkon-32.png");
   ASSERT_GE(Png.size(), 33u);
   EXPECT_EQ(std::string(Png.begin() + 12, Png.begin() + 16), "IHDR");
   EXPECT_EQ(Png[19], 32) << "width";

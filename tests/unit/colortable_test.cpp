@@ -8,12 +8,11 @@
 
 #include "BrikkonAssets.h"
 #include "ColorTable.h"
+#include "draw_test_support.h"
 
 namespace {
 
-struct TRgb {
-  int R, G, B;
-};
+using drawtest::TRgb;
 
 void ExpectEntry(const TColorTable& Table, int Index, TRgb Expected) {
   const TRGBQuad& Entry = Table[static_cast<std::size_t>(Index)];

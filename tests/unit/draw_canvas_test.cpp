@@ -21,8 +21,7 @@ namespace {
 
 using drawtest::CountOther;
 using drawtest::CountOtherOutside;
-
-constexpr std::uint32_t White = 0xFFFFFF;
+using drawtest::White;
 
 // Where the canvas wrote anything but Background.
 struct TInk {

@@ -20,8 +20,8 @@ namespace {
 
 using drawtest::CountOther;
 using drawtest::SolidBmp;
+using drawtest::White;
 
-constexpr std::uint32_t White = 0xFFFFFF;
 constexpr std::uint32_t Teal = 0x008080;
 constexpr std::uint32_t Plum = 0x8E4585;
 

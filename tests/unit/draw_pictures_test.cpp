@@ -18,8 +18,8 @@ using drawtest::CountOther;
 using drawtest::CountOtherOutside;
 using drawtest::MakeBmp;
 using drawtest::SolidBmp;
+using drawtest::White;
 
-constexpr std::uint32_t White = 0xFFFFFF;
 constexpr std::uint32_t Red = 0xFF0000;
 constexpr std::uint32_t Green = 0x00FF00;
 constexpr std::uint32_t Blue = 0x0000FF;

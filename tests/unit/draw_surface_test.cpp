@@ -14,8 +14,8 @@ namespace {
 
 using drawtest::CountOther;
 using drawtest::CountOtherOutside;
+using drawtest::White;
 
-constexpr std::uint32_t White = 0xFFFFFF;
 constexpr std::uint32_t Orange = 0xFF8000;
 
 TEST(DrawingSurface, NewSurfaceIsBlackAndFillCoversEveryPixel) {

@@ -8,6 +8,14 @@
 
 namespace drawtest {
 
+inline constexpr std::uint32_t White = 0xFFFFFF;
+
+// A colour by its red, green and blue levels, 0 to 255.
+struct TRgb {
+  int R, G, B;
+  friend bool operator==(const TRgb&, const TRgb&) = default;
+};
+
 // A BMP file (bottom-up rows, each padded to four bytes) of Width × Height pixels at Bits per pixel.
 // Pixels are given top row first: 0x00RRGGBB for 24 bits, palette indices for 4 and 8 bits;
 // Palette entries are 0x00RRGGBB.

@@ -18,7 +18,7 @@ void PrintTo(const TBlockCell& C, std::ostream* Os) { *Os << '(' << int{C.X} << 
 namespace {
 
 using Rows = std::vector<std::string>;
-using Names = std::vector<std::string>;
+using TEventNames = std::vector<std::string>;
 
 // An engine whose internals the tests may arrange, recording every event by name.
 class TTestBrikkon : public TBrikkon {
@@ -28,7 +28,7 @@ class TTestBrikkon : public TBrikkon {
   using TBrikkon::NewBlock;
   using TBrikkon::SetCurrentBlock;
 
-  Names Events;
+  TEventNames Events;
 
   TTestBrikkon() {
     OnSetCurrentBlock = Recorder("SetCurrentBlock");
@@ -176,7 +176,7 @@ TEST(Engine, EventsFireInTheOrderOfEachOperation) {
     const char* Name;
     std::function<void(TTestBrikkon&)> Setup;
     std::function<void(TTestBrikkon&)> Op;
-    Names Expected;
+    TEventNames Expected;
   };
   const Case Cases[] = {
       {"NewGame",
@@ -285,7 +285,7 @@ TEST(Engine, TurnsNeedRoomAboveThePivot) {
       const bool Accepted = PivotRow == 2 || (PivotRow == 1 && C.Kind != 7);
       if (Accepted) {
         EXPECT_EQ(Game.Current, Lowered(C.TurnedAtRow2, PivotRow - 2));
-        EXPECT_EQ(Game.Events, Names{"SetCurrentBlock"});
+        EXPECT_EQ(Game.Events, TEventNames{"SetCurrentBlock"});
       } else {
         EXPECT_EQ(Game.Current, Start);
         EXPECT_TRUE(Game.Events.empty());
@@ -373,12 +373,12 @@ TEST(Engine, MovingOffALedgeLetsTheBlockFallAgain) {
   Game.Step();
   EXPECT_EQ(Game.Current, (TBlockCells{{{6, 18}, {6, 19}, {7, 18}, {7, 19}}}));
   EXPECT_FALSE(Game.CanFall);
-  EXPECT_EQ(Game.Events, (Names{"SetCurrentBlock", "SetCurrentBlock"}));
+  EXPECT_EQ(Game.Events, (TEventNames{"SetCurrentBlock", "SetCurrentBlock"}));
   EXPECT_EQ(Game.GetRows(18, 19), (Rows{"..........", "444444...."}));
 
   Game.Step();  // settles: the next Step that finds CanFall false
   EXPECT_EQ(Game.GetRows(18, 19), (Rows{"......11..", "44444411.."}));
-  EXPECT_EQ(Game.Events, (Names{"SetCurrentBlock", "SetCurrentBlock", "Fall", "SetCurrentBlock"}));
+  EXPECT_EQ(Game.Events, (TEventNames{"SetCurrentBlock", "SetCurrentBlock", "Fall", "SetCurrentBlock"}));
 }
 
 TEST(Engine, SettlingWithoutAFullRowScoresNothing) {
@@ -389,7 +389,7 @@ TEST(Engine, SettlingWithoutAFullRowScoresNothing) {
   Game.Step();
   EXPECT_EQ(Game.GetRows(18, 19), (Rows{"11........", "113333333."}));
   EXPECT_EQ(Game.Score, 4);
-  EXPECT_EQ(Game.Events, (Names{"Fall", "SetCurrentBlock"}));
+  EXPECT_EQ(Game.Events, (TEventNames{"Fall", "SetCurrentBlock"}));
 }
 
 TEST(Engine, RowsClearedAtOnceScoreOneThreeFiveTen) {
@@ -415,7 +415,7 @@ TEST(Engine, RowsClearedAtOnceScoreOneThreeFiveTen) {
     Game.Step();
 
     EXPECT_EQ(Game.Score, 100 + C.Points);
-    EXPECT_EQ(Game.Events, (Names{"ScoreChange", "Fall", "SetCurrentBlock"}));
+    EXPECT_EQ(Game.Events, (TEventNames{"ScoreChange", "Fall", "SetCurrentBlock"}));
     // Everything above the cleared rows comes down by their number.
     Rows Expected(static_cast<std::size_t>(C.FullRows), "..........");
     Expected.push_back("..6.......");
@@ -458,7 +458,7 @@ TEST(Engine, SeparateFullRowsAreBothRemoved) {
   EXPECT_EQ(Game.GetRows(15, 19), Expected);
   EXPECT_EQ(Game.GetRows(0, 3), (Rows{"..........", "..........", "7.........", ".........."}));
   EXPECT_EQ(Game.Score, 3);
-  EXPECT_EQ(Game.Events, (Names{"ScoreChange", "Fall", "SetCurrentBlock"}));
+  EXPECT_EQ(Game.Events, (TEventNames{"ScoreChange", "Fall", "SetCurrentBlock"}));
   // Both handlers already see the rows gone and the points counted, and the settled block
   // is still the current one.
   EXPECT_EQ(BoardInScoreChange, Expected);
@@ -486,7 +486,7 @@ TEST(Engine, ASpawnWithoutRoomEndsTheGame) {
   });
   Game.Step();
 
-  EXPECT_EQ(Game.Events, (Names{"Fall", "GameOver"}));
+  EXPECT_EQ(Game.Events, (TEventNames{"Fall", "GameOver"}));
   EXPECT_TRUE(Game.GameOver);
   EXPECT_TRUE(OverInHandler);
   EXPECT_EQ(CurrentInHandler, BlockShapes[5]);
@@ -504,7 +504,7 @@ TEST(Engine, AfterTheGameIsOverOnlyNewGameAndSetScoreWork) {
   Game.SetRows(19, {"1234567..."});
   Game.Put(2, TeeAtRow5);  // every move, turn and step would be accepted
   Game.EndGame();
-  EXPECT_EQ(Game.Events, Names{"GameOver"});
+  EXPECT_EQ(Game.Events, TEventNames{"GameOver"});
   Game.Events.clear();
 
   const std::uint32_t Seed = 5;
@@ -524,11 +524,11 @@ TEST(Engine, AfterTheGameIsOverOnlyNewGameAndSetScoreWork) {
   }
 
   Game.SetScore(Game.Score);
-  EXPECT_EQ(Game.Events, Names{"ScoreChange"});
+  EXPECT_EQ(Game.Events, TEventNames{"ScoreChange"});
   Game.Events.clear();
 
   Game.NewGame();
-  EXPECT_EQ(Game.Events, (Names{"ScoreChange", "SetCurrentBlock", "NewGame"}));
+  EXPECT_EQ(Game.Events, (TEventNames{"ScoreChange", "SetCurrentBlock", "NewGame"}));
   EXPECT_FALSE(Game.GameOver);
   EXPECT_TRUE(Game.BoardEmpty());
 }
@@ -552,7 +552,7 @@ TEST(Engine, NewGameDuringAGameStartsAfresh) {
 
   Game.NewGame();
 
-  EXPECT_EQ(Game.Events, (Names{"ScoreChange", "SetCurrentBlock", "NewGame"}));
+  EXPECT_EQ(Game.Events, (TEventNames{"ScoreChange", "SetCurrentBlock", "NewGame"}));
   // The score is reset on an emptied board while the old block is still current.
   EXPECT_TRUE(InScoreChange.BoardEmpty);
   EXPECT_FALSE(InScoreChange.GameOver);
@@ -572,7 +572,7 @@ TEST(Engine, SetScoreReportsEvenAnUnchangedValue) {
   Game.SetScore(0);
   Game.SetScore(-7);
   EXPECT_EQ(Game.Score, -7);
-  EXPECT_EQ(Game.Events, (Names{"ScoreChange", "ScoreChange"}));
+  EXPECT_EQ(Game.Events, (TEventNames{"ScoreChange", "ScoreChange"}));
 }
 
 }  // namespace

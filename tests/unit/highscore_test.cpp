@@ -9,14 +9,11 @@
 #include "BrikkonHighScore.h"
 #include "RegIniFile.h"
 #include "SysUtils.h"
+#include "../support/StoreText.h"
 #include "highscore_entries.h"
 #include "store_test_dir.h"
 
 namespace {
-
-const std::string Key = "Software\\Velmoc\\Brikkon";
-const std::string Header = "Windows Registry Editor Version 5.00\n\n";
-const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
 
 class THighScoreTest : public TStoreDirTest {
  protected:
@@ -168,7 +165,7 @@ TEST_F(THighScoreTest, AStoredCountIsReadWithinZeroToTen) {
   for (int I = 1; I <= 12; ++I) Values += Format("\"Name%d\"=\"N%d\"\n\"Score%d\"=\"%d\"\n", I, I, I, 200 - I);
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Count);
-    WriteStoreFile(Header + HighScoreKey + "\"Count\"=\"" + Case.Count + "\"\n" + Values);
+    WriteStoreFile(StoreText::FileHeader + StoreText::HighScoreSection + "\"Count\"=\"" + Case.Count + "\"\n" + Values);
     TBrikkonHighScore Table;
     EXPECT_EQ(Table.Count, Case.Expected);
     EXPECT_EQ(Table.GetScore(10), Case.Expected == 10 ? 190 : 0);
@@ -180,12 +177,12 @@ TEST_F(THighScoreTest, AStoredCountIsReadWithinZeroToTen) {
 TEST_F(THighScoreTest, ATooLargeStoredCountIsWrittenBackAsTenAndLaterEntriesAreLeftAlone) {
   std::string Values;
   for (int I = 1; I <= 12; ++I) Values += Format("\"Name%d\"=\"N%d\"\n\"Score%d\"=\"%d\"\n", I, I, I, 200 - I);
-  WriteStoreFile(Header + HighScoreKey + "\"Count\"=\"12\"\n" + Values);
+  WriteStoreFile(StoreText::FileHeader + StoreText::HighScoreSection + "\"Count\"=\"12\"\n" + Values);
   {
     TBrikkonHighScore Table;
     Table.Add(195, "New");
   }
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", -1), 10);
   EXPECT_EQ(Reg.ReadString("HighScore", "Name6", ""), "New");
   EXPECT_EQ(Reg.ReadString("HighScore", "Name10", ""), "N9");
@@ -196,9 +193,9 @@ TEST_F(THighScoreTest, ATooLargeStoredCountIsWrittenBackAsTenAndLaterEntriesAreL
 // ---- Files from elsewhere, end to end ---------------------------------------------------------
 
 TEST_F(THighScoreTest, AnOlderLayoutFileEndsInTheCurrentLayout) {
-  WriteStoreFile(Header + HighScoreKey + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n");
+  WriteStoreFile(StoreText::FileHeader + StoreText::HighScoreSection + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n");
   delete new TBrikkonHighScore;
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", -1), 1);
   EXPECT_EQ(Reg.ReadString("HighScore", "Name1", "-"), "Ann");
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Score1", -1), 120);

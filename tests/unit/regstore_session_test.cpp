@@ -10,13 +10,10 @@
 
 #include "RegIniFile.h"
 #include "SysUtils.h"
+#include "../support/StoreText.h"
 #include "store_test_dir.h"
 
 namespace {
-
-const std::string Key = "Software\\Velmoc\\Brikkon";
-const std::string Header = "Windows Registry Editor Version 5.00\n\n";
-const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
 
 using TRegStoreTest = TStoreDirTest;
 
@@ -63,10 +60,10 @@ TEST_F(TRegStoreTest, IntegersAreDecimalTextAndAnythingElseReadsAsTheDefault) {
       {"$10", -99},
       {"\xD9\xA3", -99},  // an Arabic-Indic digit
   };
-  std::string File = Header + HighScoreKey;
+  std::string File = StoreText::FileHeader + StoreText::HighScoreSection;
   for (std::size_t I = 0; I < Cases.size(); ++I) File += "\"V" + std::to_string(I) + "\"=\"" + Cases[I].Text + "\"\n";
   WriteStoreFile(File);
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   for (std::size_t I = 0; I < Cases.size(); ++I)
     EXPECT_EQ(Reg.ReadInteger("HighScore", NameOfCase("V", I), -99), Cases[I].Expected) << '"' << Cases[I].Text << '"';
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Missing", -99), -99);
@@ -82,11 +79,11 @@ TEST_F(TRegStoreTest, BooleansAreIntegersOtherThanZero) {
       {"1", true, true},     {"0", false, false},  {"2", true, true}, {"-1", true, true},  {" 0 ", false, false},
       {"true", false, true}, {"yes", false, true}, {"", false, true}, {"on", false, true}, {nullptr, false, true},
   };
-  std::string File = Header + HighScoreKey;
+  std::string File = StoreText::FileHeader + StoreText::HighScoreSection;
   for (std::size_t I = 0; I < std::size(Cases); ++I)
     if (Cases[I].Text != nullptr) File += "\"B" + std::to_string(I) + "\"=\"" + Cases[I].Text + "\"\n";
   WriteStoreFile(File);
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   for (std::size_t I = 0; I < std::size(Cases); ++I) {
     const std::string Name = NameOfCase("B", I);
     EXPECT_EQ(Reg.ReadBool("HighScore", Name, false), Cases[I].WithDefaultFalse) << Name;
@@ -97,7 +94,7 @@ TEST_F(TRegStoreTest, BooleansAreIntegersOtherThanZero) {
 // ---- Sessions and names -------------------------------------------------------------------------
 
 TEST_F(TRegStoreTest, ASessionSeesItsOwnWritesAndCommitsThemAtClose) {
-  TRegIniFile Writer(Key);
+  TRegIniFile Writer(StoreText::GameKey);
   Writer.WriteString("HighScore", "Name1", "Ann");
   Writer.DeleteKey("HighScore", "Name1");
   Writer.WriteString("HighScore", "Name2", "Bob");
@@ -105,12 +102,12 @@ TEST_F(TRegStoreTest, ASessionSeesItsOwnWritesAndCommitsThemAtClose) {
   EXPECT_EQ(Writer.ReadString("HighScore", "Name2", "-"), "Bob");
   EXPECT_FALSE(StoreExists());
   {
-    TRegIniFile Other(Key);
+    TRegIniFile Other(StoreText::GameKey);
     EXPECT_EQ(Other.ReadString("HighScore", "Name2", "-"), "-");
   }
   Writer.Close();
   Writer.Close();  // nothing left to do
-  TRegIniFile Reader(Key);
+  TRegIniFile Reader(StoreText::GameKey);
   EXPECT_EQ(Reader.ReadString("HighScore", "Name1", "-"), "-");
   EXPECT_EQ(Reader.ReadString("HighScore", "Name2", "-"), "Bob");
 }
@@ -125,7 +122,7 @@ TEST_F(TRegStoreTest, NamesThatWouldBreakTheFileAreRefused) {
       {"\\HighScore", "Name"}, {"HighScore\\", "Name"},    {"High\\\\Score", "Name"},
   };
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     for (const TCase& Case : Cases) EXPECT_THROW(Reg.WriteString(Case.Section, Case.Ident, "x"), Exception);
     EXPECT_EQ(Reg.ReadString("HighScore", "Na\nme", "-"), "-");
   }

@@ -26,16 +26,16 @@ using detail::TRestScheduler;
 using detail::TVoice;
 using detail::TVoiceMixer;
 
-constexpr int Rate = 48000;
-constexpr std::size_t FrameBytes = 4;  // 16-bit stereo
-constexpr std::size_t FramesPerMs = Rate / 1000;
+constexpr int DeviceRate = 48000;
+constexpr std::size_t DeviceFrameBytes = 4;  // 16-bit stereo
+constexpr std::size_t FramesPerMs = DeviceRate / 1000;
 constexpr std::int16_t ToneLevel = 8192;
 
 // A cue as the game's are: silence, a tone at one level, silence (whole milliseconds).
 std::shared_ptr<const TDecodedSound> Cue(int SilentMs, int ToneMs, int TailMs) {
   auto Sound = std::make_shared<TDecodedSound>();
-  Sound->Frequency = Rate;
-  Sound->FrameBytes = FrameBytes;
+  Sound->Frequency = DeviceRate;
+  Sound->FrameBytes = DeviceFrameBytes;
   for (const auto& [Length, Level] :
        {std::pair{SilentMs, std::int16_t{0}}, std::pair{ToneMs, ToneLevel}, std::pair{TailMs, std::int16_t{0}}})
     for (std::size_t Sample = 0; Sample < static_cast<std::size_t>(Length) * FramesPerMs * 2; ++Sample) {
@@ -47,10 +47,12 @@ std::shared_ptr<const TDecodedSound> Cue(int SilentMs, int ToneMs, int TailMs) {
   return Sound;
 }
 
-std::size_t Ms(std::uint64_t Milliseconds) { return static_cast<std::size_t>(Milliseconds) * FramesPerMs * FrameBytes; }
+std::size_t Ms(std::uint64_t Milliseconds) {
+  return static_cast<std::size_t>(Milliseconds) * FramesPerMs * DeviceFrameBytes;
+}
 
 // A stretch of what was played at one level (in copies of the tone heard together).
-struct TRun {
+struct TPlayedRun {
   int Level;
   std::size_t Frames;
   double StartMs;  // on the clock
@@ -102,13 +104,13 @@ class TSteppedDevice {
   }
 
   // What was played, buffer after buffer (the rests leave nothing, as on a real device).
-  std::vector<TRun> Runs() const {
-    std::vector<TRun> Result;
+  std::vector<TPlayedRun> Runs() const {
+    std::vector<TPlayedRun> Result;
     for (const auto& [AtMs, Left] : Played)
       for (std::size_t Frame = 0; Frame < Left.size(); ++Frame) {
         const int Level = Left[Frame] / ToneLevel;
         if (Result.empty() || Result.back().Level != Level)
-          Result.push_back({Level, 0, AtMs + static_cast<double>(Frame) * 1000.0 / Rate});
+          Result.push_back({Level, 0, AtMs + static_cast<double>(Frame) * 1000.0 / DeviceRate});
         ++Result.back().Frames;
       }
     return Result;
@@ -120,17 +122,17 @@ class TSteppedDevice {
     if (Ms > Clock.NowMs()) Clock.Advance(Ms - Clock.NowMs());
   }
   void MixBuffer() {
-    std::vector<std::uint8_t> Buffer(BufferFrames * FrameBytes);
+    std::vector<std::uint8_t> Buffer(BufferFrames * DeviceFrameBytes);
     Mixer.Mix(Buffer, true);
     std::vector<int> Left;
     for (std::size_t Frame = 0; Frame < BufferFrames; ++Frame) {
       std::int16_t Value = 0;
-      std::memcpy(&Value, Buffer.data() + Frame * FrameBytes, sizeof Value);
+      std::memcpy(&Value, Buffer.data() + Frame * DeviceFrameBytes, sizeof Value);
       Left.push_back(Value);
     }
-    Played.push_back({static_cast<double>(StreamFromMs) + static_cast<double>(Streamed) * 1000.0 / Rate, Left});
+    Played.push_back({static_cast<double>(StreamFromMs) + static_cast<double>(Streamed) * 1000.0 / DeviceRate, Left});
     Streamed += BufferFrames;
-    AdvanceTo(StreamFromMs + Streamed * 1000 / Rate);
+    AdvanceTo(StreamFromMs + Streamed * 1000 / DeviceRate);
   }
 
   struct TBuffer {
@@ -142,9 +144,9 @@ class TSteppedDevice {
   std::uint64_t Streamed = 0;      // frames played since
 };
 
-std::vector<int> Levels(const std::vector<TRun>& Runs) {
+std::vector<int> PlayedLevels(const std::vector<TPlayedRun>& Runs) {
   std::vector<int> Result;
-  for (const TRun& Run : Runs) Result.push_back(Run.Level);
+  for (const TPlayedRun& Run : Runs) Result.push_back(Run.Level);
   return Result;
 }
 
@@ -262,16 +264,16 @@ TEST(SoundRestTest, TheDeviceRestsWhileNothingPlaysAndWakesForAStart) {
   EXPECT_TRUE(Device.Mixer.Voices().empty());
 
   // The lone copy, silence, then the pair (one, both, the second alone).
-  const std::vector<TRun> Runs = Device.Runs();
-  ASSERT_EQ(Levels(Runs), (std::vector<int>{1, 0, 1, 2, 1, 0}));
+  const std::vector<TPlayedRun> Runs = Device.Runs();
+  ASSERT_EQ(PlayedLevels(Runs), (std::vector<int>{1, 0, 1, 2, 1, 0}));
   EXPECT_EQ(Runs[0].Frames, 500 * FramesPerMs);
   EXPECT_DOUBLE_EQ(Runs[0].StartMs, 1050.0) << "heard from when it was played";
   EXPECT_EQ(Runs[2].Frames + Runs[3].Frames, 500 * FramesPerMs);  // the first of the pair
   EXPECT_EQ(Runs[3].Frames + Runs[4].Frames, 500 * FramesPerMs);  // the second
-  EXPECT_NEAR(Runs[3].StartMs - Runs[2].StartMs, 100.0, 1000.0 * TSteppedDevice::BufferFrames / Rate);
+  EXPECT_NEAR(Runs[3].StartMs - Runs[2].StartMs, 100.0, 1000.0 * TSteppedDevice::BufferFrames / DeviceRate);
   // At the start, after the lone copy and after the pair: never between the two of the pair.
   ASSERT_EQ(Device.RestsAt.size(), 3u);
-  EXPECT_GE(Device.RestsAt[2], Runs[4].StartMs + static_cast<double>(Runs[4].Frames) * 1000.0 / Rate);
+  EXPECT_GE(Device.RestsAt[2], Runs[4].StartMs + static_cast<double>(Runs[4].Frames) * 1000.0 / DeviceRate);
 }
 
 // The game's cues begin and end with silence. A resting device stays at rest through a cue's
@@ -289,18 +291,18 @@ TEST(SoundRestTest, ADeviceRestsThroughTheSilenceAroundACueAndWakesInTimeForIt) 
 
     ASSERT_EQ(Device.WakesAt.size(), 1u);
     EXPECT_DOUBLE_EQ(Device.WakesAt[0], 1340.0 + static_cast<double>(Late));
-    const std::vector<TRun> Runs = Device.Runs();
+    const std::vector<TPlayedRun> Runs = Device.Runs();
     // Woken in time, the first buffer starts with the last 10 ms of the silence; woken late,
     // with the tone's first sample.
-    ASSERT_EQ(Levels(Runs), Late == 0 ? (std::vector<int>{0, 1, 0}) : (std::vector<int>{1, 0}));
-    const TRun& Tone = Runs[Late == 0 ? 1 : 0];
+    ASSERT_EQ(PlayedLevels(Runs), Late == 0 ? (std::vector<int>{0, 1, 0}) : (std::vector<int>{1, 0}));
+    const TPlayedRun& Tone = Runs[Late == 0 ? 1 : 0];
     EXPECT_EQ(Tone.Frames, 500 * FramesPerMs) << "late by " << Late << " ms";
     EXPECT_DOUBLE_EQ(Tone.StartMs, 1350.0 + static_cast<double>(Late > 10 ? Late - 10 : 0));
     // Back to rest within a buffer of the tone's end, the silent end dropped with the copy.
     ASSERT_EQ(Device.RestsAt.size(), 2u);
     const double ToneEnd = Tone.StartMs + 500.0;
     EXPECT_GE(Device.RestsAt[1], ToneEnd);
-    EXPECT_LT(Device.RestsAt[1], ToneEnd + 1000.0 * TSteppedDevice::BufferFrames / Rate);
+    EXPECT_LT(Device.RestsAt[1], ToneEnd + 1000.0 * TSteppedDevice::BufferFrames / DeviceRate);
     EXPECT_FALSE(Device.Mixer.Playing(Serial));
   }
 }

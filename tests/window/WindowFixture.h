@@ -297,6 +297,8 @@ class BrikkonWindowTest : public ::testing::Test {
   // The block that falls now settles on the next step where it stands, whatever lies below:
   // with the block still at its spawn place the block after it cannot come in, and the game ends.
   void LandHere() { Game->CanFall = false; }
+  // A block that can turn, move either way and fall: a bar two rows down.
+  static inline const TBlockCells Bar = {{{4, 2}, {3, 2}, {5, 2}, {6, 2}}};
   // The falling block becomes one of kind Kind at Cells.
   void PutBlock(std::uint8_t Kind, const TBlockCells& Cells) {
     Game->CurrentKind = Kind;

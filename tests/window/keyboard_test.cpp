@@ -66,9 +66,6 @@ TEST_F(BrikkonWindowTest, HiddenSequenceAddsNothingOnceTheGameIsOver) {
   EXPECT_EQ(Form->CodeProgress, 0);
 }
 
-// A turnable block, two rows down, where it can turn, move and fall.
-const TBlockCells Bar = {{{4, 2}, {3, 2}, {5, 2}, {6, 2}}};
-
 TEST_F(BrikkonWindowTest, KeysHeldWithShiftCtrlOrAltLeaveTheBlockAlone) {
   const TPress Held[] = {{SDLK_LEFT, KMOD_LSHIFT},  {SDLK_RIGHT, KMOD_LCTRL}, {SDLK_UP, KMOD_LALT},
                          {SDLK_SPACE, KMOD_RSHIFT}, {SDLK_DOWN, KMOD_RCTRL},  {SDLK_DOWN, KMOD_LALT},

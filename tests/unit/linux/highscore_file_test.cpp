@@ -12,14 +12,11 @@
 
 #include "BrikkonHighScore.h"
 #include "SysUtils.h"
+#include "../../support/StoreText.h"
 #include "../highscore_entries.h"
 #include "../store_test_dir.h"
 
 namespace {
-
-const std::string Key = "Software\\Velmoc\\Brikkon";
-const std::string Header = "Windows Registry Editor Version 5.00\n\n";
-const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
 
 class THighScoreFileTest : public TStoreDirTest {
  protected:
@@ -54,15 +51,17 @@ TEST_F(THighScoreFileTest, AnUnchangedTableIsNotWrittenAgain) {
 }
 
 TEST_F(THighScoreFileTest, AnOlderEntryIsTakenOverAndStoredInTheCurrentLayoutAtOnce) {
-  WriteStoreFile(Header + HighScoreKey + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n");
+  WriteStoreFile(StoreText::FileHeader + StoreText::HighScoreSection + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n");
   {
     TBrikkonHighScore Table;
     EXPECT_EQ(EntriesOf(Table), (TEntries{{120, "Ann"}}));
     EXPECT_FALSE(Table.Modified);  // already in the store
-    EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n");
+    EXPECT_EQ(ReadStoreFile(), StoreText::FileHeader + StoreText::HighScoreSection +
+                                   "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n");
   }
   // Closing the table changes nothing more.
-  EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n");
+  EXPECT_EQ(ReadStoreFile(), StoreText::FileHeader + StoreText::HighScoreSection +
+                                 "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n");
 }
 
 TEST_F(THighScoreFileTest, TheOlderLayoutIsOnlyReadWhileTheCountIsZero) {
@@ -94,12 +93,12 @@ TEST_F(THighScoreFileTest, TheOlderLayoutIsOnlyReadWhileTheCountIsZero) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Label);
-    WriteStoreFile(Header + HighScoreKey + Case.Values + "\n");
+    WriteStoreFile(StoreText::FileHeader + StoreText::HighScoreSection + Case.Values + "\n");
     TBrikkonHighScore Table;
     EXPECT_EQ(EntriesOf(Table), Case.Expected);
     EXPECT_EQ(Table.GetScore(1), Case.Expected.empty() ? 0 : Case.Expected[0].Score);
     EXPECT_FALSE(Table.Modified);
-    EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + Case.After + "\n");
+    EXPECT_EQ(ReadStoreFile(), StoreText::FileHeader + StoreText::HighScoreSection + Case.After + "\n");
   }
 }
 

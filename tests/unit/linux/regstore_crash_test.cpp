@@ -14,11 +14,11 @@
 #include "store/detail/RegFileFormat.h"
 #include "RegIniFile.h"
 #include "SysUtils.h"
+#include "../../support/StoreText.h"
 #include "../store_test_dir.h"
 
 namespace {
 
-const std::string Key = "Software\\Velmoc\\Brikkon";
 const std::string CrashKey = "HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\Crash";
 
 using TRegStoreCrashTest = TStoreDirTest;
@@ -28,7 +28,7 @@ std::string LongName(int Generation) { return Format("gen %d\n", Generation) + s
 
 // One session: three values of one generation, written together.
 void WriteGeneration(int Generation) {
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   Reg.WriteInteger("Crash", "A", Generation);
   Reg.WriteString("Crash", "Long", LongName(Generation));
   Reg.WriteInteger("Crash", "B", Generation);
@@ -59,7 +59,7 @@ TEST_F(TRegStoreCrashTest, AWriterKilledAtAnyInstantLeavesTheOldOrTheNewFile) {
     if (Child == 0) {
       ::close(Progress[0]);
       try {
-        int Generation = TRegIniFile(Key).ReadInteger("Crash", "A", 0);
+        int Generation = TRegIniFile(StoreText::GameKey).ReadInteger("Crash", "A", 0);
         while (true) {
           WriteGeneration(++Generation);
           (void)!::write(Progress[1], "+", 1);
@@ -107,7 +107,7 @@ TEST_F(TRegStoreCrashTest, TwoWritersAtOnceLoseNothing) {
       (void)!::read(Gate[0], &Byte, 1);  // returns when the parent closes the gate: both start together
       try {
         for (int I = 1; I <= Sessions; ++I) {
-          TRegIniFile Reg(Key);
+          TRegIniFile Reg(StoreText::GameKey);
           Reg.WriteInteger(Format("Writer%d", Writer), Format("V%d", I), I * Writer);
           Reg.WriteInteger("Both", Format("Last%d", Writer), I);
           Reg.Close();
@@ -127,7 +127,7 @@ TEST_F(TRegStoreCrashTest, TwoWritersAtOnceLoseNothing) {
     EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
   }
 
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   for (int Writer = 1; Writer <= 2; ++Writer) {
     for (int I = 1; I <= Sessions; ++I)
       EXPECT_EQ(Reg.ReadInteger(Format("Writer%d", Writer), Format("V%d", I), -1), I * Writer)

@@ -25,17 +25,14 @@
 #include "RegIniFile.h"
 #include "RegStoreError.h"
 #include "SysUtils.h"
+#include "../../support/StoreText.h"
 #include "../store_test_dir.h"
 
 namespace {
 
-const std::string Key = "Software\\Velmoc\\Brikkon";
-const std::string Header = "Windows Registry Editor Version 5.00\n\n";
-const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
-
 using TRegStoreTest = TStoreDirTest;
 
-std::vector<std::string> FilesIn(const std::string& Dir) {
+std::vector<std::string> SortedFilesIn(const std::string& Dir) {
   std::vector<std::string> Names;
   if (!std::filesystem::exists(Dir)) return Names;
   for (const auto& Entry : std::filesystem::directory_iterator(Dir)) Names.push_back(Entry.path().filename().string());
@@ -80,7 +77,7 @@ TEST(RegStorePathTest, FollowsXdgConfigHomeOrFallsBackToHomeConfig) {
 
 TEST_F(TRegStoreTest, FirstWriteCreatesTheFileInExportFormat) {
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     Reg.WriteString("HighScore", "Name1", "Ann");
     Reg.WriteInteger("HighScore", "Score1", 120);
     Reg.WriteBool("Options", "Sound", true);
@@ -105,16 +102,16 @@ TEST_F(TRegStoreTest, FirstWriteCreatesTheFileInExportFormat) {
 
 TEST_F(TRegStoreTest, EmptySectionIsTheKeyItselfAndEmptyNameItsDefaultValue) {
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     Reg.WriteString("", "Top", "t");
     Reg.WriteString("", "", "d");
   }
-  EXPECT_EQ(ReadStoreFile(), Header +
+  EXPECT_EQ(ReadStoreFile(), StoreText::FileHeader +
                                  "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon]\n"
                                  "\"Top\"=\"t\"\n"
                                  "@=\"d\"\n"
                                  "\n");
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadString("", "", "-"), "d");
   EXPECT_EQ(Reg.ReadString("", "Top", "-"), "t");
 }
@@ -155,7 +152,7 @@ TEST_F(TRegStoreTest, AnyNameRoundTripsAndCannotChangeTheFilesStructure) {
       {"end\\\nhex", ""},
   };
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     Reg.WriteInteger("HighScore", "Count", 3);
     for (std::size_t I = 0; I < Cases.size(); ++I)
       Reg.WriteString("HighScore", Format("Name%d", static_cast<int>(I + 1)), Cases[I].Name);
@@ -167,7 +164,7 @@ TEST_F(TRegStoreTest, AnyNameRoundTripsAndCannotChangeTheFilesStructure) {
     }
   }
 
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", -1), 3);
   for (std::size_t I = 0; I < Cases.size(); ++I)
     EXPECT_EQ(Reg.ReadString("HighScore", Format("Name%d", static_cast<int>(I + 1)), "<missing>"), Cases[I].Name)
@@ -188,7 +185,7 @@ TEST_F(TRegStoreTest, AnyNameRoundTripsAndCannotChangeTheFilesStructure) {
 
 TEST_F(TRegStoreTest, LongHexValuesWrapLikeAnExport) {
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     Reg.WriteString("HighScore", "Name1", "\n" + std::string(40, 'A'));  // 41 characters + NUL: 84 bytes
   }
   // The first line ("Name1"=hex(1): and 21 bytes) and every further line ("  " and 25 bytes)
@@ -198,10 +195,10 @@ TEST_F(TRegStoreTest, LongHexValuesWrapLikeAnExport) {
     for (int I = 0; I < Times; ++I) Out += Text;
     return Out;
   };
-  EXPECT_EQ(ReadStoreFile(), Header + "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon]\n\n" + HighScoreKey +
-                                 "\"Name1\"=hex(1):0a,00," + Repeat("41,00,", 9) + "41,\\\n" + "  00," +
-                                 Repeat("41,00,", 11) + "41,00,\\\n" + "  " + Repeat("41,00,", 12) + "41,\\\n" +
-                                 "  00," + Repeat("41,00,", 5) + "00,00\n" + "\n");
+  EXPECT_EQ(ReadStoreFile(), StoreText::FileHeader + "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon]\n\n" +
+                                 StoreText::HighScoreSection + "\"Name1\"=hex(1):0a,00," + Repeat("41,00,", 9) +
+                                 "41,\\\n" + "  00," + Repeat("41,00,", 11) + "41,00,\\\n" + "  " +
+                                 Repeat("41,00,", 12) + "41,\\\n" + "  00," + Repeat("41,00,", 5) + "00,00\n" + "\n");
 }
 
 // ---- Reading files made elsewhere -------------------------------------------------------------
@@ -218,7 +215,7 @@ TEST_F(TRegStoreTest, ReadsAWindowsExportInUtf16WithCrlf) {
                   u"  42,00,00,00\r\n"
                   u"\"Score2\"=\"200\"\r\n"
                   u"\r\n"));
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", 0), 2);
   EXPECT_EQ(Reg.ReadString("HighScore", "Name1", ""), "Zo\xC3\xAB \xF0\x9F\x98\x80");
   EXPECT_EQ(Reg.ReadInteger("HighScore", "Score1", 0), 300);
@@ -234,7 +231,7 @@ TEST_F(TRegStoreTest, RewritingAWindowsExportGivesUtf8WithItsLineEndings) {
                   u"\"Name1\"=\"Zoë\"\r\n"
                   u"\r\n"));
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     Reg.WriteInteger("HighScore", "Score1", 5);
   }
   EXPECT_EQ(ReadStoreFile(),
@@ -247,19 +244,20 @@ TEST_F(TRegStoreTest, RewritingAWindowsExportGivesUtf8WithItsLineEndings) {
 }
 
 TEST_F(TRegStoreTest, ReadsUtf8WithBomAndKeepsTheBom) {
-  WriteStoreFile("\xEF\xBB\xBF" + Header + HighScoreKey + "\"Name1\"=\"Ann\"\n");
+  WriteStoreFile("\xEF\xBB\xBF" + StoreText::FileHeader + StoreText::HighScoreSection + "\"Name1\"=\"Ann\"\n");
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     EXPECT_EQ(Reg.ReadString("HighScore", "Name1", ""), "Ann");
     Reg.WriteString("HighScore", "Name1", "Bob");
   }
-  EXPECT_EQ(ReadStoreFile(), "\xEF\xBB\xBF" + Header + HighScoreKey + "\"Name1\"=\"Bob\"\n");
+  EXPECT_EQ(ReadStoreFile(),
+            "\xEF\xBB\xBF" + StoreText::FileHeader + StoreText::HighScoreSection + "\"Name1\"=\"Bob\"\n");
 }
 
 // Keys and values are found without regard to case, as in the registry; the last line for a
 // value counts, and writing it leaves a single line in place of the last.
 TEST_F(TRegStoreTest, NamesCompareWithoutCaseAndTheLastLineCounts) {
-  WriteStoreFile(Header +
+  WriteStoreFile(StoreText::FileHeader +
                  "[HKEY_CURRENT_USER\\SOFTWARE\\velmoc\\BRIKKON\\highscore]\n"
                  "\"COUNT\"=\"4\"\n"
                  "\n"
@@ -268,12 +266,12 @@ TEST_F(TRegStoreTest, NamesCompareWithoutCaseAndTheLastLineCounts) {
                  "\"Gone\"=\"x\"\n"
                  "\"gone\"=-\n");
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", 0), 6);
     EXPECT_EQ(Reg.ReadString("HighScore", "GONE", "absent"), "absent");
     Reg.WriteInteger("HighScore", "Count", 7);
   }
-  EXPECT_EQ(ReadStoreFile(), Header +
+  EXPECT_EQ(ReadStoreFile(), StoreText::FileHeader +
                                  "[HKEY_CURRENT_USER\\SOFTWARE\\velmoc\\BRIKKON\\highscore]\n"
                                  "\n"
                                  "[hkey_current_user\\software\\velmoc\\brikkon\\HIGHSCORE]\n"
@@ -310,7 +308,7 @@ TEST_F(TRegStoreTest, UnknownKeysValuesAndLinesSurviveARewriteUntouched) {
       "\"Last\"=\"line without end\"";
   WriteStoreFile(Before);
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     Reg.WriteInteger("HighScore", "Count", 2);
     Reg.WriteString("HighScore", "Name2", "Bob");
     Reg.DeleteKey("HighScore", "Name");
@@ -344,20 +342,21 @@ TEST_F(TRegStoreTest, UnknownKeysValuesAndLinesSurviveARewriteUntouched) {
             "\"Sound\"=\"1\"\n"
             "\n");
   // An understood file is replaced without a copy.
-  EXPECT_EQ(FilesIn(StoreDir()), (std::vector<std::string>{"Brikkon.reg", "Brikkon.reg.lock"}));
+  EXPECT_EQ(SortedFilesIn(StoreDir()), (std::vector<std::string>{"Brikkon.reg", "Brikkon.reg.lock"}));
 }
 
 // A hex value whose last line ends in a backslash with nothing after it must not take up a
 // stray hex-like line that comes next to it when the value between them is deleted.
 TEST_F(TRegStoreTest, DeletingAValueDoesNotJoinItsNeighbours) {
-  WriteStoreFile(Header + HighScoreKey + "\"X\"=hex(1):41,00,\\\n\"Name\"=\"old\"\n42,00\n");
+  WriteStoreFile(StoreText::FileHeader + StoreText::HighScoreSection +
+                 "\"X\"=hex(1):41,00,\\\n\"Name\"=\"old\"\n42,00\n");
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     EXPECT_EQ(Reg.ReadString("HighScore", "X", ""), "A");
     Reg.DeleteKey("HighScore", "Name");
   }
-  EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + "\"X\"=hex(1):41,00,\\\n\n42,00\n");
-  TRegIniFile Reg(Key);
+  EXPECT_EQ(ReadStoreFile(), StoreText::FileHeader + StoreText::HighScoreSection + "\"X\"=hex(1):41,00,\\\n\n42,00\n");
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadString("HighScore", "X", ""), "A");
 }
 
@@ -372,7 +371,7 @@ TEST_F(TRegStoreTest, AFileThatIsNotUnderstoodIsCopiedAsideAndKept) {
   std::string Noise(4096, '\0');
   for (char& C : Noise) C = static_cast<char>(Random() & 0xFF);
   const std::vector<TCase> Cases = {
-      {"no header", HighScoreKey + "\"Count\"=\"3\"\n\xC3(\xFF\n"},
+      {"no header", StoreText::HighScoreSection + "\"Count\"=\"3\"\n\xC3(\xFF\n"},
       {"binary noise", Noise},
       {"utf-16 cut in half", Utf16LeFile(u"Windows Registry Editor Version 5.00\r\n") + "x"},
   };
@@ -381,37 +380,38 @@ TEST_F(TRegStoreTest, AFileThatIsNotUnderstoodIsCopiedAsideAndKept) {
     std::filesystem::remove_all(StoreDir());
     WriteStoreFile(Case.Bytes);
     {
-      TRegIniFile Reg(Key);
+      TRegIniFile Reg(StoreText::GameKey);
       EXPECT_EQ(Reg.ReadString("HighScore", "Name1", "none"), "none");
       Reg.WriteString("HighScore", "Name1", "Ann");
     }
-    const auto Files = FilesIn(StoreDir());
+    const auto Files = SortedFilesIn(StoreDir());
     ASSERT_EQ(Files.size(), 3u);
     EXPECT_EQ(Files[2].rfind("Brikkon.reg.unreadable-", 0), 0u) << Files[2];
     std::ifstream Copy(StoreDir() + "/" + Files[2], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Copy), {}), Case.Bytes);
     {
-      TRegIniFile Reg(Key);
+      TRegIniFile Reg(StoreText::GameKey);
       EXPECT_EQ(Reg.ReadString("HighScore", "Name1", "none"), "Ann");
       Reg.WriteString("HighScore", "Name2", "Bob");  // now understood: no second copy
     }
-    EXPECT_EQ(FilesIn(StoreDir()).size(), 3u);
+    EXPECT_EQ(SortedFilesIn(StoreDir()).size(), 3u);
   }
   // The header goes in front; what was there stays, the new value joins the key it names.
   std::filesystem::remove_all(StoreDir());
-  WriteStoreFile(HighScoreKey + "\"Count\"=\"3\"\n\xC3(\xFF\n");
+  WriteStoreFile(StoreText::HighScoreSection + "\"Count\"=\"3\"\n\xC3(\xFF\n");
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", 0), 3);
     Reg.WriteString("HighScore", "Name1", "Ann");
   }
-  EXPECT_EQ(ReadStoreFile(), Header + HighScoreKey + "\"Count\"=\"3\"\n\"Name1\"=\"Ann\"\n\xC3(\xFF\n");
+  EXPECT_EQ(ReadStoreFile(),
+            StoreText::FileHeader + StoreText::HighScoreSection + "\"Count\"=\"3\"\n\"Name1\"=\"Ann\"\n\xC3(\xFF\n");
 }
 
 TEST_F(TRegStoreTest, AFileThatCannotBeReadIsAnError) {
-  WriteStoreFile(Header);
+  WriteStoreFile(StoreText::FileHeader);
   RegFileSys::FailEvery("read", EIO);
-  EXPECT_THROW(TRegIniFile Reg(Key), EStoreError);
+  EXPECT_THROW(TRegIniFile Reg(StoreText::GameKey), EStoreError);
   RegFileSys::Disarm();
 }
 
@@ -420,22 +420,22 @@ TEST_F(TRegStoreTest, AStoreFileThatIsALinkIsUpdatedThroughTheLink) {
   const std::string Target = Dir + "/dotfiles-brikkon.reg";
   {
     std::ofstream Out(Target);
-    Out << Header;
+    Out << StoreText::FileHeader;
   }
   std::filesystem::create_symlink(Target, StorePath());
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     Reg.WriteString("HighScore", "Name1", "Ann");
   }
   EXPECT_TRUE(std::filesystem::is_symlink(StorePath()));
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadString("HighScore", "Name1", ""), "Ann");
 }
 
 // ---- Types and string forms -------------------------------------------------------------------
 
 TEST_F(TRegStoreTest, AValueOfAnotherTypeFailsToReadWithItsName) {
-  WriteStoreFile(Header + HighScoreKey +
+  WriteStoreFile(StoreText::FileHeader + StoreText::HighScoreSection +
                  "\"Dword\"=dword:0000000a\n"
                  "\"Binary\"=hex:41,00\n"
                  "\"None\"=hex(0):\n"
@@ -444,7 +444,7 @@ TEST_F(TRegStoreTest, AValueOfAnotherTypeFailsToReadWithItsName) {
                  "\"Garbage\"=garbage\n"
                  "\"Unclosed\"=\"text\n"
                  "\"BadHex\"=hex(1):4g,00\n");
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   for (const char* Name : {"Dword", "Binary", "None", "Multi", "Qword", "Garbage", "Unclosed", "BadHex"}) {
     SCOPED_TRACE(Name);
     const std::string Message = std::string("Invalid data type for '") + Name + "'";
@@ -460,7 +460,7 @@ TEST_F(TRegStoreTest, AValueOfAnotherTypeFailsToReadWithItsName) {
 }
 
 TEST_F(TRegStoreTest, StringFormsAndAbsentValuesRead) {
-  WriteStoreFile(Header + HighScoreKey +
+  WriteStoreFile(StoreText::FileHeader + StoreText::HighScoreSection +
                  "\"Expand\"=hex(2):25,00,41,00,25,00,00,00\n"
                  "\"Unterminated\"=hex(1):41,00\n"
                  "\"Empty\"=hex(1):\n"
@@ -468,7 +468,7 @@ TEST_F(TRegStoreTest, StringFormsAndAbsentValuesRead) {
                  "\"Spaced\" = \"s\"  \n"
                  "\"Removed\"=-\n"
                  "@=\"top\"\n");
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadString("HighScore", "Expand", "-"), "%A%");  // not expanded
   EXPECT_EQ(Reg.ReadString("HighScore", "Unterminated", "-"), "A");
   EXPECT_EQ(Reg.ReadString("HighScore", "Empty", "-"), "");
@@ -486,7 +486,7 @@ TEST_F(TRegStoreTest, StringFormsAndAbsentValuesRead) {
 // alone: no directory, file, lock or rewrite.
 TEST_F(TRegStoreTest, ASessionThatChangesNothingDoesNotTouchTheDisk) {
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", 0), 0);
     Reg.DeleteKey("HighScore", "Name");
     Reg.DeleteKey("NoSection", "Score");
@@ -494,26 +494,26 @@ TEST_F(TRegStoreTest, ASessionThatChangesNothingDoesNotTouchTheDisk) {
   }
   EXPECT_FALSE(std::filesystem::exists(StoreDir()));
 
-  const std::string Text = Header + HighScoreKey + "\"Count\"=\"1\"\n";
+  const std::string Text = StoreText::FileHeader + StoreText::HighScoreSection + "\"Count\"=\"1\"\n";
   WriteStoreFile(Text);
   const ino_t Inode = StoreInode();
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", 0), 1);
     Reg.WriteInteger("HighScore", "Count", 1);
     Reg.DeleteKey("HighScore", "Absent");
   }
   EXPECT_EQ(StoreInode(), Inode);
   EXPECT_EQ(ReadStoreFile(), Text);
-  EXPECT_EQ(FilesIn(StoreDir()), std::vector<std::string>{"Brikkon.reg"});
+  EXPECT_EQ(SortedFilesIn(StoreDir()), std::vector<std::string>{"Brikkon.reg"});
 }
 
 TEST_F(TRegStoreTest, ANestedSectionIsASubkey) {
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     Reg.WriteString("Deep\\Er", "X", "y");
   }
-  EXPECT_EQ(ReadStoreFile(), Header + "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon]\n\n" +
+  EXPECT_EQ(ReadStoreFile(), StoreText::FileHeader + "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon]\n\n" +
                                  "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\Deep\\Er]\n\"X\"=\"y\"\n\n");
 }
 
@@ -522,12 +522,12 @@ TEST_F(TRegStoreTest, AFailedCommitRaisesAndKeepsTheChangesPending) {
   {
     std::ofstream Blocker(Dir + "/blocker");  // a file where a directory is needed
   }
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   Reg.WriteString("HighScore", "Name1", "Ann");
   EXPECT_THROW(Reg.Close(), Exception);
   std::filesystem::remove(Dir + "/blocker");
   Reg.Close();  // the same changes, now committed
-  TRegIniFile Reader(Key);
+  TRegIniFile Reader(StoreText::GameKey);
   EXPECT_EQ(Reader.ReadString("HighScore", "Name1", "-"), "Ann");
 }
 

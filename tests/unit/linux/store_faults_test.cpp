@@ -24,14 +24,12 @@
 #include "RegIniFile.h"
 #include "RegStoreError.h"
 #include "SysUtils.h"
+#include "../../support/StoreText.h"
 #include "../highscore_entries.h"
 #include "../store_test_dir.h"
 
 namespace {
 
-const std::string Key = "Software\\Velmoc\\Brikkon";
-const std::string Header = "Windows Registry Editor Version 5.00\n\n";
-const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
 const std::string OtherKey = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Keep\"=\"me\"\n\n";
 
 const int Errnos[] = {EIO, ENOSPC, EACCES, EROFS, ENOTDIR};
@@ -76,7 +74,7 @@ void ExpectTells(const EStoreError& E, const std::string& StoreDir, int Errno) {
 }
 
 TEST_F(StoreFaults, ASaveFailingAtAnyCallLeavesTheOldOrTheNewFileAndTheEntryInTheTable) {
-  const std::string Old = Header + OtherKey + HighScoreKey +
+  const std::string Old = StoreText::FileHeader + OtherKey + StoreText::HighScoreSection +
                           "\"Count\"=\"2\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"90\"\n\"Name2\"=\"Bob\"\n" +
                           "\"Score2\"=\"40\"\n\n";
   const TEntries Expected = {{90, "Ann"}, {65, "Zed"}, {40, "Bob"}};
@@ -141,10 +139,10 @@ TEST_F(StoreFaults, ASaveFlushesTheNewFileBeforeItsRenameAndTheFolderAfter) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Label);
     std::filesystem::remove_all(StoreDir());
-    if (Case.FileThere) WriteStoreFile(Header + OtherKey);
+    if (Case.FileThere) WriteStoreFile(StoreText::FileHeader + OtherKey);
     RegFileSys::ArmFault(0, 0);
     {
-      TRegIniFile Reg(Key);
+      TRegIniFile Reg(StoreText::GameKey);
       Reg.WriteBool("Options", "Sound", false);
       Reg.Close();
     }
@@ -165,9 +163,10 @@ TEST_F(StoreFaults, ASaveFlushesTheNewFileBeforeItsRenameAndTheFolderAfter) {
 }
 
 TEST_F(StoreFaults, ALoadFailingAtAnyCallNeitherLosesTheOlderEntryNorHalfMigratesIt) {
-  const std::string Old = Header + OtherKey + HighScoreKey + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n";
-  const std::string New =
-      Header + OtherKey + HighScoreKey + "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n";
+  const std::string Old =
+      StoreText::FileHeader + OtherKey + StoreText::HighScoreSection + "\"Name\"=\"Ann\"\n\"Score\"=\"120\"\n\n";
+  const std::string New = StoreText::FileHeader + OtherKey + StoreText::HighScoreSection +
+                          "\"Count\"=\"1\"\n\"Name1\"=\"Ann\"\n\"Score1\"=\"120\"\n\n";
 
   ResetStore(Old);
   RegFileSys::ArmFault(0, 0);
@@ -243,7 +242,7 @@ TEST_F(StoreFaults, AnUnusableFolderOrFileReadsAsEmptyAndFailsToWriteWithItsReas
       }
       EXPECT_EQ(EntriesOf(Table), (TEntries{{30, "Ann"}}));
       EXPECT_TRUE(Table.Modified);
-      TRegIniFile Reg(Key);
+      TRegIniFile Reg(StoreText::GameKey);
       EXPECT_TRUE(Reg.ReadBool("Options", "Sound", true));
       Reg.WriteBool("Options", "Sound", false);
       EXPECT_THROW(Reg.Close(), EStoreError);
@@ -284,7 +283,7 @@ TEST_F(StoreFaults, ALockHeldByAnotherWriterIsWaitedForAFewSecondsAtMostInShortS
   const TCase Cases[] = {{"let go after 10 pauses", 10, true}, {"held for good", -1, false}};
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Label);
-    const std::string Old = Header + HighScoreKey + "\"Count\"=\"0\"\n\n";
+    const std::string Old = StoreText::FileHeader + StoreText::HighScoreSection + "\"Count\"=\"0\"\n\n";
     ResetStore(Old);
     TCountingWaiter Waiter;
     Waiter.ReleaseAfter = Case.ReleaseAfter;
@@ -322,7 +321,7 @@ TEST_F(StoreFaults, ALockHeldByAnotherWriterIsWaitedForAFewSecondsAtMostInShortS
 // The system drops the lock of a process that dies: a copy of the game killed while writing
 // holds up no later save.
 TEST_F(StoreFaults, ALockLeftByAKilledProcessDoesNotHoldUpTheNextSave) {
-  WriteStoreFile(Header);
+  WriteStoreFile(StoreText::FileHeader);
   int Ready[2];
   ASSERT_EQ(::pipe(Ready), 0);
   const pid_t Child = ::fork();

@@ -7,24 +7,21 @@
 
 #include "RegIniFile.h"
 #include "SysUtils.h"
+#include "../../support/StoreText.h"
 #include "../store_test_dir.h"
 
 namespace {
 
-const std::string Key = "Software\\Velmoc\\Brikkon";
-const std::string Header = "Windows Registry Editor Version 5.00\n\n";
-const std::string HighScoreKey = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\n";
-
 using TMemoryStoreTest = TStoreDirTest;
 
 TEST_F(TMemoryStoreTest, StringsReadAndAValueOfAnotherTypeIsInvalidData) {
-  WriteStoreFile(Header + HighScoreKey +
+  WriteStoreFile(StoreText::FileHeader + StoreText::HighScoreSection +
                  "\"Name1\"=\"Ann\"\n"
                  "\"Wide\"=hex(1):42,00,00,00\n"
                  "\"Dword\"=dword:0000000a\n"
                  "\"Binary\"=hex:41,00\n"
                  "\"Garbage\"=garbage\n");
-  TRegIniFile Reg(Key);
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadString("HighScore", "Name1", "-"), "Ann");
   EXPECT_EQ(Reg.ReadString("highscore", "NAME1", "-"), "Ann");  // names compare without case
   EXPECT_EQ(Reg.ReadString("HighScore", "Wide", "-"), "B");
@@ -44,34 +41,34 @@ TEST_F(TMemoryStoreTest, StringsReadAndAValueOfAnotherTypeIsInvalidData) {
 
 TEST_F(TMemoryStoreTest, SessionsOpenAtOnceSeeTheKeyAsOpenedAndKeepEachOthersValues) {
   {
-    TRegIniFile First(Key);
-    TRegIniFile Second(Key);
+    TRegIniFile First(StoreText::GameKey);
+    TRegIniFile Second(StoreText::GameKey);
     First.WriteString("HighScore", "Name1", "Ann");
     First.Close();
     EXPECT_EQ(Second.ReadString("HighScore", "Name1", "-"), "-");
     Second.WriteString("Deep\\Er", "Score1", "7");
     Second.Close();
   }
-  TRegIniFile Later(Key);
+  TRegIniFile Later(StoreText::GameKey);
   EXPECT_EQ(Later.ReadString("HighScore", "Name1", "-"), "Ann");
   EXPECT_EQ(Later.ReadInteger("Deep\\Er", "Score1", 0), 7);
   Later.DeleteKey("HighScore", "Name1");
   Later.Close();
-  EXPECT_EQ(TRegIniFile(Key).ReadString("HighScore", "Name1", "-"), "-");
+  EXPECT_EQ(TRegIniFile(StoreText::GameKey).ReadString("HighScore", "Name1", "-"), "-");
 }
 
 TEST_F(TMemoryStoreTest, ASessionThatChangesNothingStoresNothing) {
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     EXPECT_EQ(Reg.ReadInteger("HighScore", "Count", 0), 0);
     Reg.DeleteKey("HighScore", "Name1");
   }
   EXPECT_FALSE(StoreExists());
 
-  const std::string Text = Header + HighScoreKey + "\"Count\"=\"1\"\n";
+  const std::string Text = StoreText::FileHeader + StoreText::HighScoreSection + "\"Count\"=\"1\"\n";
   WriteStoreFile(Text);
   {
-    TRegIniFile Reg(Key);
+    TRegIniFile Reg(StoreText::GameKey);
     Reg.WriteInteger("HighScore", "Count", 1);
     Reg.DeleteKey("HighScore", "Absent");
   }

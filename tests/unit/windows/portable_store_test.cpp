@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,25 +22,19 @@
 #include "SysUtils.h"
 #include "Utf8.h"
 #include "store/backends/windows/KeyStorePortable.h"
+#include "../../support/StoreText.h"
+#include "../../support/windows/Utf8Files.h"
 #include "../highscore_entries.h"
 #include "../store_test_dir.h"
 
 namespace {
 
-const std::string GameKey = "Software\\Velmoc\\Brikkon";
-const std::string Header = "Windows Registry Editor Version 5.00\r\n\r\n";
+const std::string ExportHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 const std::string GameKeyLine = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon]\r\n";
 const std::string HighScoreLine = "[HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon\\HighScore]\r\n";
 
-std::filesystem::path PathOf(const std::string& Utf8Path) {
-  const std::u16string Units = Utf8::ToUtf16(Utf8Path, Utf8::TBadBytes::Replace);
-  return std::filesystem::path(std::wstring(Units.begin(), Units.end()));
-}
-
-std::string ReadBytes(const std::string& Path) {
-  std::ifstream In(PathOf(Path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
+using test_system::PathOf;
+using test_system::ReadBytes;
 
 void WriteBytes(const std::string& Path, const std::string& Bytes) {
   std::ofstream(PathOf(Path), std::ios::binary | std::ios::trunc) << Bytes;
@@ -150,7 +143,7 @@ TEST_F(TPortableStoreTest, AKeyExportedByRegIsReadAndWrittenBackWholeForRegImpor
   const std::string Bytes = ReadBytes(File);
   const std::string Text = TextOfExportFile(Bytes);
   ASSERT_FALSE(Text.empty()) << "not UTF-16 with a byte-order mark";
-  EXPECT_TRUE(Text.starts_with(Header)) << Text;
+  EXPECT_TRUE(Text.starts_with(ExportHeader)) << Text;
   EXPECT_TRUE(AllLinesEndCrLf(Text)) << Text;
   for (const std::string Kept : {"\"Other\"=dword:00000007\r\n", "\"Note\"=hex(7):41,00,00,00,00,00\r\n",
                                  "\"Sound\"=\"0\"\r\n", "\"Name3\"=\"Bob\"\r\n", "\"Name2\"=\"Cy\"\r\n"})
@@ -172,12 +165,12 @@ TEST_F(TPortableStoreTest, TheRegistryIsNeitherReadNorWritten) {
     std::string Start;     // Brikkon.reg's bytes
     std::string Expected;  // how the file written starts: what was there, each line ending in CR LF
   };
-  const std::string OtherKey = Header + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"X\"=\"1\"\r\n\r\n";
+  const std::string OtherKey = ExportHeader + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"X\"=\"1\"\r\n\r\n";
   const std::vector<TCase> Cases = {
-      {"an empty file, as a player makes one", "", Header},
+      {"an empty file, as a player makes one", "", ExportHeader},
       {"an export of another key", AsExportFile(OtherKey), OtherKey},
       {"UTF-8 with LF line ends, as on Linux", "Windows Registry Editor Version 5.00\n\n; kept\n",
-       Header + "; kept\r\n"},
+       ExportHeader + "; kept\r\n"},
   };
   const std::string InRegistry = "Windows Registry Editor Version 5.00\n\n" + HighScoreLine +
                                  "\"Count\"=\"1\"\n\"Name1\"=\"Reg\"\n\"Score1\"=\"100\"\n";
@@ -191,7 +184,7 @@ TEST_F(TPortableStoreTest, TheRegistryIsNeitherReadNorWritten) {
       TBrikkonHighScore Table;
       EXPECT_EQ(Table.Count, 0) << "the registry's table was read";
       Table.Add(700, "Dee");
-      TRegIniFile Options(GameKey);
+      TRegIniFile Options(StoreText::GameKey);
       Options.WriteBool("Options", "Sound", false);
     }
     EXPECT_EQ(Registry->Read(), RegistryBefore);
@@ -209,13 +202,13 @@ TEST_F(TPortableStoreTest, TheRegistryIsNeitherReadNorWritten) {
 
 TEST_F(TPortableStoreTest, TwoCopiesKeepEachOthersValues) {
   WriteBytes(File, "");
-  TRegIniFile First(GameKey);
-  TRegIniFile Second(GameKey);
+  TRegIniFile First(StoreText::GameKey);
+  TRegIniFile Second(StoreText::GameKey);
   First.WriteString("Options", "Sound", "0");
   Second.WriteString("Options", "FullScreen", "1");
   Second.Close();
   First.Close();
-  TRegIniFile Reg(GameKey);
+  TRegIniFile Reg(StoreText::GameKey);
   EXPECT_EQ(Reg.ReadString("Options", "Sound", "-"), "0");
   EXPECT_EQ(Reg.ReadString("Options", "FullScreen", "-"), "1");
 }
@@ -224,7 +217,7 @@ TEST_F(TPortableStoreTest, AFileThatIsNoExportIsKeptAsideBeforeItIsFirstRewritte
   const std::string Notes = "my scores: Ann 900\r\n";
   WriteBytes(File, Notes);
   {
-    TRegIniFile Reg(GameKey);
+    TRegIniFile Reg(StoreText::GameKey);
     EXPECT_EQ(Reg.ReadString("HighScore", "Name1", "-"), "-");
     Reg.WriteString("HighScore", "Name1", "Ann");
   }
@@ -233,7 +226,7 @@ TEST_F(TPortableStoreTest, AFileThatIsNoExportIsKeptAsideBeforeItIsFirstRewritte
   EXPECT_TRUE(Stray[0].starts_with("Brikkon.reg.unreadable-")) << Stray[0];
   EXPECT_EQ(ReadBytes(Folder + "\\" + Stray[0]), Notes);
   const std::string Text = TextOfExportFile(ReadBytes(File));
-  EXPECT_TRUE(Text.starts_with(Header)) << Text;
+  EXPECT_TRUE(Text.starts_with(ExportHeader)) << Text;
   EXPECT_NE(Text.find("\"Name1\"=\"Ann\"\r\n"), std::string::npos) << Text;
 }
 
@@ -246,7 +239,7 @@ class TLeapingWaiter final : public Store::TLockWaiter {
 };
 
 TEST_F(TPortableStoreTest, AFileThatCannotBeWrittenGivesTheStoresErrorAndKeepsTheChanges) {
-  const std::string Start = AsExportFile(Header + HighScoreLine + "\"Count\"=\"0\"\r\n");
+  const std::string Start = AsExportFile(ExportHeader + HighScoreLine + "\"Count\"=\"0\"\r\n");
   WriteBytes(File, Start);
   TLeapingWaiter Waiter;
   enum class THow { ReadOnly, OpenUnshared, LockHeld };
@@ -262,7 +255,7 @@ TEST_F(TPortableStoreTest, AFileThatCannotBeWrittenGivesTheStoresErrorAndKeepsTh
       {"locked by another copy", THow::LockHeld, File + ".lock",
        "Cannot lock the settings file '" + File + ".lock': another program has held it for more than 2 seconds"},
   };
-  TRegIniFile Reg(GameKey);
+  TRegIniFile Reg(StoreText::GameKey);
   Reg.WriteInteger("HighScore", "Count", 1);
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Why);

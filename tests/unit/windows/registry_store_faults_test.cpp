@@ -28,7 +28,7 @@
 
 namespace {
 
-const std::wstring GameKey = L"Software\\Velmoc\\Brikkon";
+const std::wstring WideGameKey = L"Software\\Velmoc\\Brikkon";
 const std::string GamePath = "HKEY_CURRENT_USER\\Software\\Velmoc\\Brikkon";
 
 std::string Narrow(std::wstring_view Text) { return Utf8::FromUtf16(std::u16string(Text.begin(), Text.end())); }
@@ -38,7 +38,7 @@ std::string Narrow(std::wstring_view Text) { return Utf8::FromUtf16(std::u16stri
 std::map<std::string, std::string> RawValues(const std::wstring& Sub) {
   std::map<std::string, std::string> Values;
   HKEY Key = nullptr;
-  const std::wstring Path = Sub.empty() ? GameKey : GameKey + L"\\" + Sub;
+  const std::wstring Path = Sub.empty() ? WideGameKey : WideGameKey + L"\\" + Sub;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, Path.c_str(), 0, KEY_READ, &Key) != ERROR_SUCCESS) return Values;
   for (DWORD Index = 0;; ++Index) {
     wchar_t Name[512];
@@ -61,7 +61,7 @@ std::map<std::string, std::string> RawValues(const std::wstring& Sub) {
 
 void RawSet(const std::wstring& Sub, const std::wstring& Name, DWORD Type, const void* Data, DWORD Size) {
   HKEY Key = nullptr;
-  const std::wstring Path = Sub.empty() ? GameKey : GameKey + L"\\" + Sub;
+  const std::wstring Path = Sub.empty() ? WideGameKey : WideGameKey + L"\\" + Sub;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &Key, nullptr),
             ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExW(Key, Name.c_str(), 0, Type, static_cast<const BYTE*>(Data), Size), ERROR_SUCCESS);
@@ -102,7 +102,7 @@ class RegistryStoreFaults : public ::testing::Test {
   void TearDown() override {
     RegistrySys::Disarm();
     Store::SetLockWaiter(nullptr);
-    test_system::SetWritesDenied(GameKey, false);
+    test_system::SetWritesDenied(WideGameKey, false);
   }
   void Reset(const TEntries& Entries) {
     Settings.Clear();
@@ -274,14 +274,14 @@ TEST_F(RegistryStoreFaults, AStoppedSaveInAKeyThatMayNotBeWrittenReadsAsTheNewTa
     EXPECT_THROW(Again.Add(Case.Added.Score, Case.Added.Name), EStoreError);
   }
   RegistrySys::Disarm();
-  ASSERT_EQ(test_system::SetWritesDenied(GameKey, true), ERROR_SUCCESS);
+  ASSERT_EQ(test_system::SetWritesDenied(WideGameKey, true), ERROR_SUCCESS);
   EXPECT_EQ(StoredEntries(), New);
   {
     TBrikkonHighScore Table;
     EXPECT_EQ(EntriesOf(Table), New);
   }
   EXPECT_EQ(RawValues(L"").count(RegistryStore::JournalName), 1u) << "kept until it can be applied";
-  ASSERT_EQ(test_system::SetWritesDenied(GameKey, false), ERROR_SUCCESS);
+  ASSERT_EQ(test_system::SetWritesDenied(WideGameKey, false), ERROR_SUCCESS);
   EXPECT_EQ(StoredEntries(), New);
   ExpectForeignValuesKept("written again");
 }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -22,25 +21,28 @@
 #include "RegStoreError.h"
 #include "SysUtils.h"
 #include "Utf8.h"
+#include "../../support/StoreText.h"
+#include "../../support/windows/Utf8Files.h"
 
 namespace {
 
 const std::string TestKey = "Software\\Velmoc\\BrikkonTest";
-const std::string GameKey = "Software\\Velmoc\\Brikkon";
+
+using test_system::ReadBytes;
 
 std::wstring Wide(std::string_view Text) {
   const std::u16string Units = Utf8::ToUtf16(Text, Utf8::TBadBytes::Replace);
   return {Units.begin(), Units.end()};
 }
 
-struct TRun {
+struct TToolRun {
   DWORD ExitCode = 0;
   std::string Output;
 };
 
 // Runs a command line and collects what it prints; bounded, so a hung tool fails the test.
-TRun RunTool(const std::string& CommandLine) {
-  TRun Result;
+TToolRun RunTool(const std::string& CommandLine) {
+  TToolRun Result;
   SECURITY_ATTRIBUTES Inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE ReadEnd = nullptr;
   HANDLE WriteEnd = nullptr;
@@ -120,7 +122,7 @@ void RegPut(const std::string& Key, const std::vector<TValue>& Values) {
   }
   const std::string File = TempFile("brikkon-registry-test-put.reg");
   WriteUtf16File(File, Text);
-  const TRun Done = RunTool("reg.exe import " + Quoted(File));
+  const TToolRun Done = RunTool("reg.exe import " + Quoted(File));
   DeleteFileW(Wide(File).c_str());
   ASSERT_EQ(Done.ExitCode, 0u) << Done.Output << Text;
 }
@@ -138,7 +140,7 @@ struct TKeyDump {
 };
 
 TKeyDump RegQuery(const std::string& Key) {
-  const TRun Done = RunTool("reg.exe query " + Quoted(HkcuPath(Key)) + " /s");
+  const TToolRun Done = RunTool("reg.exe query " + Quoted(HkcuPath(Key)) + " /s");
   TKeyDump Dump;
   Dump.Exists = Done.ExitCode == 0;
   const std::string Top = "HKEY_CURRENT_USER\\" + Key;
@@ -172,15 +174,10 @@ std::string TempFile(const std::string& Name) {
   return Utf8::FromUtf16(std::u16string(Folder, Folder + Length)) + Name;
 }
 
-std::string ReadBytes(const std::string& Path) {
-  std::ifstream In(std::filesystem::path(Wide(Path)), std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
 // The key as reg export writes it (UTF-16LE), as UTF-8.
 std::string RegExport(const std::string& Key) {
   const std::string File = TempFile("brikkon-registry-test.reg");
-  const TRun Done = RunTool("reg.exe export " + Quoted(HkcuPath(Key)) + " " + Quoted(File) + " /y");
+  const TToolRun Done = RunTool("reg.exe export " + Quoted(HkcuPath(Key)) + " " + Quoted(File) + " /y");
   if (Done.ExitCode != 0) return "";
   std::string Bytes = ReadBytes(File);
   DeleteFileW(Wide(File).c_str());
@@ -423,12 +420,13 @@ class TGameKeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Saved = TempFile("brikkon-registry-test-saved.reg");
-    HadKey = RegQuery(GameKey).Exists &&
-             RunTool("reg.exe export " + Quoted(HkcuPath(GameKey)) + " " + Quoted(Saved) + " /y").ExitCode == 0;
-    RegRemoveKey(GameKey);
+    HadKey =
+        RegQuery(StoreText::GameKey).Exists &&
+        RunTool("reg.exe export " + Quoted(HkcuPath(StoreText::GameKey)) + " " + Quoted(Saved) + " /y").ExitCode == 0;
+    RegRemoveKey(StoreText::GameKey);
   }
   void TearDown() override {
-    RegRemoveKey(GameKey);
+    RegRemoveKey(StoreText::GameKey);
     if (HadKey) RunTool("reg.exe import " + Quoted(Saved));
     DeleteFileW(Wide(Saved).c_str());
   }
@@ -437,11 +435,11 @@ class TGameKeyTest : public ::testing::Test {
 };
 
 TEST_F(TGameKeyTest, ATableAlreadyInTheRegistryIsTheTable) {
-  RegPut(GameKey, {{"HighScore", "Count", Sz("2")},
-                   {"HighScore", "Name1", Sz("Ann")},
-                   {"HighScore", "Score1", Sz("900")},
-                   {"HighScore", "Name2", Sz("Bob")},
-                   {"HighScore", "Score2", Sz("400")}});
+  RegPut(StoreText::GameKey, {{"HighScore", "Count", Sz("2")},
+                              {"HighScore", "Name1", Sz("Ann")},
+                              {"HighScore", "Score1", Sz("900")},
+                              {"HighScore", "Name2", Sz("Bob")},
+                              {"HighScore", "Score2", Sz("400")}});
   {
     TBrikkonHighScore Table;
     EXPECT_EQ(Table.Count, 2);
@@ -450,7 +448,7 @@ TEST_F(TGameKeyTest, ATableAlreadyInTheRegistryIsTheTable) {
     EXPECT_FALSE(Table.Modified);
     Table.Add(500, "Cy");
   }
-  const TKeyDump Stored = RegQuery(GameKey);
+  const TKeyDump Stored = RegQuery(StoreText::GameKey);
   EXPECT_EQ(Stored["HighScore\\Count"], "REG_SZ 3");
   EXPECT_EQ(Stored["HighScore\\Name1"], "REG_SZ Ann");
   EXPECT_EQ(Stored["HighScore\\Name2"], "REG_SZ Cy");
@@ -460,7 +458,7 @@ TEST_F(TGameKeyTest, ATableAlreadyInTheRegistryIsTheTable) {
 }
 
 TEST_F(TGameKeyTest, AnOlderSingleEntryIsTakenOverAndStoredInTheCurrentLayout) {
-  RegPut(GameKey, {{"HighScore", "Name", Sz("Ann")}, {"HighScore", "Score", Sz("500")}});
+  RegPut(StoreText::GameKey, {{"HighScore", "Name", Sz("Ann")}, {"HighScore", "Score", Sz("500")}});
   {
     TBrikkonHighScore Table;
     EXPECT_EQ(Table.Count, 1);
@@ -468,7 +466,7 @@ TEST_F(TGameKeyTest, AnOlderSingleEntryIsTakenOverAndStoredInTheCurrentLayout) {
     EXPECT_EQ(Table.GetScore(1), 500);
     EXPECT_FALSE(Table.Unsaved());  // migrated at once
   }
-  const TKeyDump Stored = RegQuery(GameKey);
+  const TKeyDump Stored = RegQuery(StoreText::GameKey);
   EXPECT_EQ(Stored["HighScore\\Count"], "REG_SZ 1");
   EXPECT_EQ(Stored["HighScore\\Name1"], "REG_SZ Ann");
   EXPECT_EQ(Stored["HighScore\\Score1"], "REG_SZ 500");

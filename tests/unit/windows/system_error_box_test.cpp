@@ -3,8 +3,6 @@
 // display. The box is replaced by a recorder: a real one would wait for a click.
 #include <SDL.h>
 #include <gtest/gtest.h>
-// The game's key codes share the system's names.
-#define NOVIRTUALKEYCODES
 #include <windows.h>
 
 #include <exception>

@@ -3,8 +3,6 @@
 // font files read by any name, and a Chinese name drawn with real glyphs.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
-// The game's key codes share the system's names.
-#define NOVIRTUALKEYCODES
 #include <windows.h>
 
 #include <cstdint>
@@ -20,6 +18,7 @@
 #include "Utf8.h"
 #include "video/backends/windows/FontFilesWindows.h"
 #include "video/detail/FontFiles.h"
+#include "../../support/windows/Utf8Files.h"
 
 namespace {
 
@@ -29,10 +28,7 @@ using detail::TFontFinder;
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& Utf8Path) {
-  const std::u16string Units = Utf8::ToUtf16(Utf8Path, Utf8::TBadBytes::Replace);
-  return fs::path(std::wstring(Units.begin(), Units.end()));
-}
+using test_system::PathOf;
 
 // Wine's own "MS Sans Serif" is a TrueType file of bitmaps only, which the text library cannot
 // scale. Listed among the system's fonts, it is what the game's typeface finds first.

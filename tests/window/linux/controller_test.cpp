@@ -74,9 +74,6 @@ std::vector<int> Columns() {
   return Result;
 }
 
-// A block that can turn, move either way and fall: a bar two rows down.
-const TBlockCells Bar = {{{4, 2}, {3, 2}, {5, 2}, {6, 2}}};
-
 struct TInput {
   bool IsAxis = false;
   int Which = 0;  // an SDL_GameControllerButton or SDL_GameControllerAxis

@@ -2,8 +2,6 @@
 // the icons), where the other window tests draw on SDL's dummy driver.
 #pragma once
 
-// The form's key names (VK_LEFT, ...) are not to be taken by the system's macros.
-#define NOVIRTUALKEYCODES
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <gtest/gtest.h>

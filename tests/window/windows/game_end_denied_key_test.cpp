@@ -1,8 +1,6 @@
 // The end of a game when the player may not write the game's registry key (an access entry
 // denies it, as an administrator may set one): the game goes on, the player is told once, with
 // the key and the system's reason, and the exit code says that the settings were not saved.
-// The game's own key names (VK_LEFT, ...) are not to be taken by the system's macros.
-#define NOVIRTUALKEYCODES
 #include <gtest/gtest.h>
 #include <windows.h>
 
