@@ -20,6 +20,23 @@ import {
 
 const s = gameScenario();
 
+// The squares shown once the well differs from before, looked at until 400 ms after a key: the
+// page draws the key's frame in a task after the key's own, which a screenshot taken at once can
+// come before. Well inside the 500 ms between two clock ticks, so that a key the game heard only
+// at the next tick still fails. The squares of the last look when nothing changed.
+async function changedFrom(game, before, what) {
+  let cells = before;
+  await waitFor(
+    async () => {
+      cells = gridCells(await game.shot(what), game.board);
+      return cells !== before ? cells : null;
+    },
+    0.4,
+    `nothing changed after ${what}`,
+  ).catch(() => null);
+  return cells;
+}
+
 test('the first frame: the five buttons, the well with the first block, the score 0', () =>
   step(s, async () => {
     const { game } = s;
@@ -55,7 +72,7 @@ test('Left moves the block one column, Up turns it', () =>
     const { game } = s;
     let before = await waitTick(game);
     await game.page.keyboard.press('ArrowLeft');
-    let after = gridCells(await game.shot('after-left'), game.board);
+    let after = await changedFrom(game, before, 'after-left');
     assert.ok(isMoveOf(before, after, -1), `Left: the block went from ${before} to ${after}`);
 
     // Every block can turn once its pivot has left row 1. A block that gets low before the turn
@@ -71,7 +88,7 @@ test('Left moves the block one column, Up turns it', () =>
       }
       if (Math.min(...rows) < 3) continue;
       await game.page.keyboard.press('ArrowUp');
-      after = gridCells(await game.shot('after-up'), game.board);
+      after = await changedFrom(game, before, 'after-up');
       // The square block turns into a copy of itself one row up; a tick in between would hide that.
       if (isMoveOf(before, after, 0)) continue;
       assert.ok(isTurnOf(before, after), `Up: the block went from ${before} to ${after}, which is no quarter turn`);
