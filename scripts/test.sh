@@ -51,12 +51,12 @@ stage_summary() {
   done
   printf '   %-28s %3dm%02ds\n' "whole command" $((SECONDS / 60)) $((SECONDS % 60))
 }
-# Beside the stages, at the lowest priority, from the set-up on: the Debian 13 system is made and
-# what its check needs installed (mostly downloading and unpacking; the check itself runs at the
-# end), the libraries the Windows and browser builds link statically are built (from scratch that
-# is mostly configure checks, one at a time; from the cache, nothing), and then the Windows
-# programs and the web page. They fill what the builds, clang-tidy and the real-time tests leave of the two cores;
-# the Windows and browser stages find them made, or wait for them (the libraries under the
+# Beside the stages, at the lowest priority, from the set-up on: the Debian 13 system is made,
+# what its check needs installed and its build compiled into its ccache (the check itself runs at
+# the end); the libraries the Windows and browser builds link statically are built (from scratch
+# mostly configure checks, one at a time; from the cache, nothing), and then the Windows programs
+# and the web page. They fill what the builds, clang-tidy and the real-time tests leave of the two
+# cores; the Windows and browser stages find them made, or wait for them (the libraries under the
 # cache's lock).
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
