@@ -24,8 +24,17 @@ function(brikkon_platform_libraries)
   target_link_libraries(brikkon_text INTERFACE ${CMAKE_DL_LIBS})
 endfunction()
 
+# The C++ runtime is linked into the program: the shared one is mapped and relocated whole when
+# the program loads, about 0.9 MB resident for the little of it the game calls. A distribution
+# that wants the shared one (its updates, its pages shared with the desktop's other programs)
+# turns this off. The sanitizers need the shared one.
+option(BRIKKON_STATIC_CXX_RUNTIME "Link the C++ runtime into the program" ON)
+
 # The desktop finds the program by its menu entry and icon, which are installed beside it.
 function(brikkon_platform_program target)
+  if(BRIKKON_STATIC_CXX_RUNTIME AND NOT BRIKKON_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 # The test programs need nothing of the program's own.

@@ -1,12 +1,15 @@
-// The game's cues decoded for the device: a cue recorded in one channel is kept one sample a
-// frame and spread over the device's channels while mixing, and what is mixed is exactly what
-// SDL's converter makes of the cue in whole frames, at each rate a device may open at.
+// The game's cues decoded for the device: a cue recorded in one channel is converted and kept one
+// sample a frame and spread over the device's channels while mixing, and what is mixed is what
+// SDL's converter makes of the cue in whole frames, at each rate a device may open at. (Converted
+// in one channel or in two, SDL rounds the odd sample of an 8-bit cue one step apart: a handful
+// in a second of sound.)
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -53,6 +56,12 @@ std::vector<std::uint8_t> ConvertedWhole(std::span<const std::uint8_t> WavFile, 
   return Out;
 }
 
+int SampleAt(const std::vector<std::uint8_t>& Bytes, std::size_t At) {
+  std::int16_t Sample = 0;
+  std::memcpy(&Sample, Bytes.data() + At, sizeof Sample);
+  return Sample;
+}
+
 // What a voice of Sound mixes, heard, over Bytes of the device's buffers, a few frames at a time.
 std::vector<std::uint8_t> Mixed(const std::shared_ptr<const detail::TDecodedSound>& Sound, std::size_t Bytes) {
   detail::TVoiceMixer Mixer;
@@ -83,7 +92,13 @@ TEST(SoundDecodeTest, EachCueIsKeptInOneChannelAndMixedAsTheConverterMadeItInWho
       // Only the stretch heard is mixed; what lies outside it is silence to within the level.
       for (std::size_t At = 0; At < Compared; ++At)
         if (At < Decoded->HeardFrom || At >= Decoded->HeardTo) Expected[At] = Heard[At] = 0;
-      EXPECT_EQ(Heard, Expected) << BrikkonAssets::SoundName(Index) << " at " << Frequency;
+      std::size_t Apart = 0;
+      for (std::size_t At = 0; At + 1 < Compared; At += 2) {
+        const int Difference = std::abs(SampleAt(Heard, At) - SampleAt(Expected, At));
+        ASSERT_LE(Difference, 1) << BrikkonAssets::SoundName(Index) << " at " << Frequency << ", byte " << At;
+        Apart += Difference != 0 ? 1 : 0;
+      }
+      EXPECT_LE(Apart * 1000, Compared / 2) << BrikkonAssets::SoundName(Index) << " at " << Frequency;
     }
   }
 }

@@ -65,14 +65,18 @@ std::shared_ptr<TDecodedSound> DecodeWav(std::span<const std::uint8_t> WavFile, 
   Uint8* Samples = nullptr;
   Uint32 Length = 0;
   if (SDL_LoadWAV_RW(Source, 1, &Wav, &Samples, &Length) == nullptr) return nullptr;
-  // Converted in one pass through an audio stream, which resamples any length of input.
+  // Converted in one pass through an audio stream, which resamples any length of input. (In
+  // slices it would resample each on its own, a little out of step.) A cue recorded in one channel
+  // is converted in one channel: SDL would only copy it into the others, and the stream, which
+  // holds the whole conversion at once, needs half the memory for it.
+  const Uint8 OutChannels = Wav.channels == 1 ? Uint8{1} : Device.channels;
   SDL_AudioStream* Stream =
-      SDL_NewAudioStream(Wav.format, Wav.channels, Wav.freq, Device.format, Device.channels, Device.freq);
+      SDL_NewAudioStream(Wav.format, Wav.channels, Wav.freq, Device.format, OutChannels, Device.freq);
   auto Sound = std::make_shared<TDecodedSound>();
   // The stream's resampler holds back the last few milliseconds even when flushed, so
   // silence follows the samples through it and the result is cut to the converted length.
   const std::size_t InFrameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(Wav.format) / 8) * Wav.channels;
-  const std::size_t OutFrameBytes = sizeof(Sint16) * Device.channels;
+  const std::size_t OutFrameBytes = sizeof(Sint16) * OutChannels;
   const std::size_t OutBytes =
       static_cast<std::size_t>(static_cast<std::uint64_t>(Length / InFrameBytes) *
                                static_cast<std::uint64_t>(Device.freq) / static_cast<std::uint64_t>(Wav.freq)) *
@@ -84,10 +88,11 @@ std::shared_ptr<TDecodedSound> DecodeWav(std::span<const std::uint8_t> WavFile, 
                    SDL_AudioStreamFlush(Stream) == 0;
   SDL_FreeWAV(Samples);
   // Read in slices: the converted samples are held once, by the stream, until it is freed.
-  if (Converted) Converted = ReadConverted(Stream, OutBytes, static_cast<std::size_t>(Device.channels), *Sound);
+  if (Converted) Converted = ReadConverted(Stream, OutBytes, OutChannels, *Sound);
   if (Stream != nullptr) SDL_FreeAudioStream(Stream);
   if (!Converted) return nullptr;
-  Sound->FrameBytes = OutFrameBytes;
+  if (OutChannels == 1) Sound->Spread = Device.channels;
+  Sound->FrameBytes = sizeof(Sint16) * Device.channels;
   Sound->Frequency = Device.freq;
   Sound->FindHeardStretch();
   return Sound;
