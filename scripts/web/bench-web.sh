@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web page's figures (tests/web/bench.mjs says what and how): the first load to the first
-# frame, the first transfer gzipped, and idle play's renderer CPU against a blank page's,
-# alternating, medians; each figure printed with its aim.
+# frame, the first transfer gzipped, and idle play's renderer CPU against a blank page's
+# (measured first, in the browser just started), medians; each figure printed with its aim.
 #   scripts/web/bench-web.sh [--no-build]
 # BENCH_SECONDS (default 20) and BENCH_ROUNDS (default 3) set the idle windows; BRIKKON_WEB_DIST
 # names a built page instead of building dist/web with scripts/web/dist.sh.

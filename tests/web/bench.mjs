@@ -6,9 +6,9 @@
 // - idle play with sound off (the SOUND button clicked after the first frame, nothing pressed
 //   after): the CPU of the browser's renderer processes (found by --type=renderer in their
 //   command lines, descendants of this browser; utime + stime from /proc/PID/stat) over
-//   BENCH_SECONDS (default 20), against a blank page (about:blank) in the same browser,
-//   alternating game and blank BENCH_ROUNDS times (default 3), each in a fresh browser with a
-//   fresh profile; medians. Aims: at most 1.0 % of a core, and at most twice the blank page's.
+//   BENCH_SECONDS (default 20), against a blank page (about:blank) in the same browser, measured
+//   first, before the game's page is opened; BENCH_ROUNDS times (default 3), each in a fresh
+//   browser with a fresh profile; medians. Aims: at most 1.0 % of a core, and at most twice the blank page's.
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -110,15 +110,17 @@ async function idleRound(server) {
   const context = await launch(profile);
   try {
     const browser = browserPid(profile);
+    // The blank page first: the browser opens on one. Measured after the game's page instead, it
+    // carried that page's teardown in its renderer (0.3 to 0.5 % of a core over 20 s, against
+    // 0.05 to 0.15 % over 60 s).
+    await sleep(2000);
+    const blankCpu = await cpuOver(browser, SECONDS);
     const game = await newGamePage(context);
     await game.open(server.url);
     await game.clickButton(3); // SOUND: off
     await waitFor(async () => buttonShown(await game.shot('sound-off'), game.board, 3) === 'SoundOff', 5, 'SOUND did not go off');
     await sleep(2000);
     const gameCpu = await cpuOver(browser, SECONDS);
-    await game.page.goto('about:blank');
-    await sleep(2000);
-    const blankCpu = await cpuOver(browser, SECONDS);
     return { game: gameCpu, blank: blankCpu };
   } finally {
     await context.close();
