@@ -8,7 +8,8 @@
 //   command lines, descendants of this browser; utime + stime from /proc/PID/stat) over
 //   BENCH_SECONDS (default 20), against a blank page (about:blank) in the same browser, measured
 //   first, before the game's page is opened; BENCH_ROUNDS times (default 3), each in a fresh
-//   browser with a fresh profile; medians. Aims: at most 1.0 % of a core, and at most twice the blank page's.
+//   browser with a fresh profile; medians. Aims: at most 1.0 % of a core, and at most twice the
+//   blank page's.
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';

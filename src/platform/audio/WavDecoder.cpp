@@ -2,10 +2,8 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -16,43 +14,17 @@ namespace detail {
 
 namespace {
 
-bool SameInAllChannels(const Uint8* Frame, std::size_t Channels) {
-  for (std::size_t Channel = 1; Channel < Channels; ++Channel)
-    if (std::memcmp(Frame, Frame + Channel * sizeof(Sint16), sizeof(Sint16)) != 0) return false;
-  return true;
-}
-
-// Reads Limit bytes at most (whole frames of Channels 16-bit samples) of what the stream
-// converted into Sound, a slice at a time. While every frame has the same sample in all its
-// channels (a sound recorded in one channel), one sample a frame is kept; the first frame that
-// differs has what was kept spread into whole frames, and whole frames are kept from there.
-bool ReadConverted(SDL_AudioStream* Stream, std::size_t Limit, std::size_t Channels, TDecodedSound& Sound) {
-  const std::size_t FrameBytes = sizeof(Sint16) * Channels;
-  std::vector<Uint8> Slice(FrameBytes * 4096);
-  bool OneSample = Channels > 1;
-  Sound.Bytes.reserve(OneSample ? Limit / Channels : Limit);
-  for (std::size_t Taken = 0; Taken < Limit;) {
-    const int Got = SDL_AudioStreamGet(Stream, Slice.data(), static_cast<int>(std::min(Slice.size(), Limit - Taken)));
+// Reads Limit bytes at most (whole frames) of what the stream converted into Sound.
+bool ReadConverted(SDL_AudioStream* Stream, std::size_t Limit, TDecodedSound& Sound) {
+  Sound.Bytes.resize(Limit);
+  std::size_t Taken = 0;
+  while (Taken < Limit) {
+    const int Got = SDL_AudioStreamGet(Stream, Sound.Bytes.data() + Taken, static_cast<int>(Limit - Taken));
     if (Got < 0) return false;
     if (Got == 0) break;
-    const std::size_t Frames = static_cast<std::size_t>(Got) / FrameBytes;
-    for (std::size_t Frame = 0; Frame < Frames; ++Frame) {
-      const Uint8* At = Slice.data() + Frame * FrameBytes;
-      if (OneSample && !SameInAllChannels(At, Channels)) {
-        std::vector<Uint8> Whole;
-        Whole.reserve(Limit);
-        for (std::size_t Kept = 0; Kept < Sound.Bytes.size(); Kept += sizeof(Sint16))
-          for (std::size_t Channel = 0; Channel < Channels; ++Channel)
-            Whole.insert(Whole.end(), Sound.Bytes.begin() + static_cast<std::ptrdiff_t>(Kept),
-                         Sound.Bytes.begin() + static_cast<std::ptrdiff_t>(Kept + sizeof(Sint16)));
-        Sound.Bytes.swap(Whole);
-        OneSample = false;
-      }
-      Sound.Bytes.insert(Sound.Bytes.end(), At, At + (OneSample ? sizeof(Sint16) : FrameBytes));
-    }
     Taken += static_cast<std::size_t>(Got);
   }
-  Sound.Spread = OneSample ? Channels : 1;
+  Sound.Bytes.resize(Taken);
   return true;
 }
 
@@ -87,8 +59,7 @@ std::shared_ptr<TDecodedSound> DecodeWav(std::span<const std::uint8_t> WavFile, 
                    SDL_AudioStreamPut(Stream, Padding.data(), static_cast<int>(Padding.size())) == 0 &&
                    SDL_AudioStreamFlush(Stream) == 0;
   SDL_FreeWAV(Samples);
-  // Read in slices: the converted samples are held once, by the stream, until it is freed.
-  if (Converted) Converted = ReadConverted(Stream, OutBytes, OutChannels, *Sound);
+  if (Converted) Converted = ReadConverted(Stream, OutBytes, *Sound);
   if (Stream != nullptr) SDL_FreeAudioStream(Stream);
   if (!Converted) return nullptr;
   if (OutChannels == 1) Sound->Spread = Device.channels;
