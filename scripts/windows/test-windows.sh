@@ -117,7 +117,9 @@ for pid in "${pids[@]}"; do wait "$pid"; done
   printf ']}]}\n'
 } >"$prefixes/resources.json"
 
+# A failed test runs once more: Wine now and then cannot start a program at all ("Application could
+# not be started", ShellExecuteEx failing in 0.06 s, seen once in 714 runs), before the test runs.
 status=0
 ctest --test-dir "$build" -j"$jobs" --resource-spec-file "$prefixes/resources.json" --output-on-failure \
-  "${ctest_args[@]}" || status=$?
+  --repeat until-pass:2 "${ctest_args[@]}" || status=$?
 exit "$status"
